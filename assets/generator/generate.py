@@ -1,6 +1,7 @@
 """Builds the stand-in asset pack from the manifest.
 
-    generate.py --manifest assets/manifest.tsv --out build/assets --review build/asset_review --stamp FILE
+    generate.py --manifest assets/manifest.tsv --out build/assets --review build/asset_review \
+        --icons build/icons --stamp FILE
 
 Every output depends only on the manifest and this generator, so two runs give identical bytes.
 Pictures are drawn in parallel; sounds run sox and lame.
@@ -13,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import icons  # noqa: E402
 import loading  # noqa: E402
 import particles  # noqa: E402
 import pictures  # noqa: E402
@@ -48,6 +50,8 @@ def make(job):
     elif kind == "png":
         if entry["recipe"] == "loading_page":
             surface = loading.page_surface()
+        elif entry["recipe"] == "app_icon":
+            surface = icons.render(entry["w"], entry["h"])
         else:
             surface = pictures.render(entry["recipe"], entry["w"], entry["h"])
         if (surface.get_width(), surface.get_height()) != (entry["w"], entry["h"]):
@@ -77,6 +81,7 @@ def main():
     ap.add_argument("--manifest", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--review")
+    ap.add_argument("--icons", help="where the hicolor icon theme of the game's icon goes")
     ap.add_argument("--stamp")
     ap.add_argument("--jobs", type=int, default=0)
     ap.add_argument("--only", nargs="*")
@@ -97,6 +102,8 @@ def main():
         os.makedirs(args.review, exist_ok=True)
         review.contact_sheet(entries, args.out, os.path.join(args.review, "contact_sheet.png"))
         review.composites(args.out, args.review)
+    if args.icons and not args.only:
+        icons.write_theme(args.icons)
     if args.stamp:
         write_text(args.stamp, "%d assets\n" % len(entries))
 

@@ -301,6 +301,25 @@ TEST(AssetPack, PicturesTheMechanicsRelyOnHaveTheRightPixels) {
     }
 }
 
+// The desktop install and the Android launcher take the icon from these exact paths; each size is the
+// same rounded picture: opaque in the middle, see-through in the corners.
+TEST(AssetPack, TheIconThemeHasEverySizeDrawnAlike) {
+    const fs::path theme = fs::path(ZIRVALO_BINARY_DIR) / "icons" / "hicolor";
+    for (int size : {48, 64, 72, 96, 128, 144, 192, 256, 512}) {
+        const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+        SCOPED_TRACE(dir);
+        engine::Image icon = engine::loadImageFile((theme / dir / "apps" / "zirvalo.png").string());
+        ASSERT_FALSE(icon.empty());
+        EXPECT_EQ(icon.width, size);
+        EXPECT_EQ(icon.height, size);
+        auto alpha = [&](int x, int y) { return int(icon.pixels[(size_t(y) * icon.width + x) * 4 + 3]); };
+        EXPECT_EQ(alpha(0, 0), 0);
+        EXPECT_EQ(alpha(size - 1, size - 1), 0);
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        EXPECT_EQ(alpha(size / 2, 1), 255) << "the edges are filled between the corners";
+    }
+}
+
 // Coverage is counted at fixed points; a point off the art would be rubbed blind (no paste or mask shows
 // there) or sit under a layer drawn above the paint, so each must land on the right pixels.
 TEST(AssetPack, CoveragePointsLieOnTheArtThatShowsThem) {
