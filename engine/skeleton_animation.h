@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/node.h"
-#include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_animation_state.h"
 #include "engine/texture.h"
 
 namespace engine {

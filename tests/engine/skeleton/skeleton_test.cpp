@@ -1,4 +1,4 @@
-#include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_animation_state.h"
 #include "engine/skeleton/skeleton_data.h"
 
 #include "engine/log.h"
