@@ -12,6 +12,7 @@ PACKAGES="
   sox libsox-fmt-mp3 lame
   python3 python3-cairo
   clang-format
+  aapt zipalign apksigner android-framework-res default-jdk-headless
 "
 missing=""
 for p in $PACKAGES; do
