@@ -1,29 +1,49 @@
-// The engine's public headers, in one include: what a scene can use.
+// The engine's public headers, in one include: what a scene can use. Game code includes these and no
+// other engine header (a check in tests/boundary keeps the list and the game's includes in step).
+// Inner parts, not for scenes: action_manager.h, particles/, skeleton/, ui/widget_support.h.
 #pragma once
 
-#include "engine/action.h"      // Action, IntervalAction: tweens as small steppers
-#include "engine/actions.h"     // moveTo, scaleTo, rotateBy, fadeIn, sequence, spawn, repeatForever, easing
+// Application, window and frame loop
 #include "engine/application.h" // Application delegate, launch options, the frame loop
-#include "engine/audio.h"       // AudioEngine: background music, sound effects with ids
 #include "engine/director.h"    // Director: scenes, fades, step(dt), screen, main-thread tasks
-#include "engine/file_utils.h"  // FileUtils: asset search path, writable directory
-#include "engine/gl_program.h"  // Program, ProgramCache, ProgramState: shaders and per-draw uniforms
 #include "engine/gl_view.h"     // GLView: window, GL context, design resolution
-#include "engine/image.h"       // Image: PNG/JPEG decode, PNG encode, premultiply
-#include "engine/input.h"       // Touch, TouchListener, KeyListener, InputDispatcher
-#include "engine/log.h"         // logWarning, logWarningOnce
-#include "engine/math.h"        // Vec2, Size, Rect, colours, Affine
-#include "engine/node.h"        // Node: transform, tree, actions, schedules, listeners
+#include "engine/scheduler.h"   // Scheduler: every N s, once after N s
+
+// Scene graph and nodes
+#include "engine/node.h"               // Node: transform, tree, actions, schedules, listeners
 #include "engine/particle_system.h"    // ParticleSystem: a ".plist" particle effect as a node
 #include "engine/progress_timer.h"     // ProgressTimer: a bar that grows with a percentage
-#include "engine/random.h"             // randomInt, seedRandom
 #include "engine/render_texture.h"     // RenderTexture: off-screen drawing, PNG save
-#include "engine/renderer.h"           // Renderer: batched quads, blend functions, clipping
 #include "engine/scene.h"              // Scene, Layer, ColorLayer
-#include "engine/scheduler.h"          // Scheduler: every N s, once after N s
-#include "engine/script.h"             // parseScript, ScriptRunner: scripted input for tests and runs
 #include "engine/skeleton_animation.h" // SkeletonAnimation: a skeletal animation as a node
 #include "engine/sprite.h"             // Sprite: a picture through the texture cache
-#include "engine/texture.h"            // Texture
-#include "engine/texture_cache.h"      // TextureCache: shared textures, drop the unused
-#include "engine/trace.h"              // trace: JSON lines of what the game did
+
+// Tweens
+#include "engine/action.h"  // Action, IntervalAction: tweens as small steppers
+#include "engine/actions.h" // moveTo, scaleTo, rotateBy, fadeIn, sequence, spawn, repeatForever, easing
+
+// UI widgets
+#include "engine/ui/button.h"      // Button: a picture that reports the touches it takes
+#include "engine/ui/scroll_view.h" // ScrollView: a vertical scroll list
+#include "engine/ui/slider.h"      // Slider: a ball along a bar, a percentage 0 to 100
+
+// Drawing, pictures and shaders
+#include "engine/gl_program.h"    // Program, ProgramCache, ProgramState: shaders and per-draw uniforms
+#include "engine/image.h"         // Image: PNG/JPEG decode, PNG encode, premultiply
+#include "engine/renderer.h"      // Renderer: batched quads, blend functions, clipping
+#include "engine/texture.h"       // Texture
+#include "engine/texture_cache.h" // TextureCache: shared textures, drop the unused
+
+// Input, sound, network and the host
+#include "engine/audio.h"            // AudioEngine: background music, sound effects with ids
+#include "engine/host.h"             // HostActivity: the host's static methods, open a link
+#include "engine/http/http_client.h" // HttpClient: requests on a worker, answers on the main thread
+#include "engine/input.h"            // Touch, TouchListener, KeyListener, InputDispatcher
+
+// Files, maths, randomness, logging and tracing
+#include "engine/file_utils.h" // FileUtils: asset search path, writable directory
+#include "engine/log.h"        // logWarning, logWarningOnce
+#include "engine/math.h"       // Vec2, Size, Rect, colours, Affine
+#include "engine/random.h"     // randomInt, seedRandom
+#include "engine/script.h"     // parseScript, ScriptRunner: scripted input for tests and runs
+#include "engine/trace.h"      // trace: JSON lines of what the game did

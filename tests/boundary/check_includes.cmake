@@ -1,0 +1,41 @@
+# Checks the include lines on both sides of the engine/game boundary:
+# - an engine file includes only engine headers and system headers, never a relative path out of engine/;
+# - game code includes from the engine only the headers that engine/engine.h lists.
+# Run as: cmake -DSOURCE_DIR=<repository root> -P check_includes.cmake
+cmake_minimum_required(VERSION 3.20)
+set(faults "")
+
+file(GLOB_RECURSE engine_files ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp)
+foreach(file ${engine_files})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    if(NOT line MATCHES "#[ \t]*include[ \t]*\"engine/[^.\"][^\"]*\"")
+      file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+      string(APPEND faults "${rel}: ${line}: an engine file includes only \"engine/...\" headers\n")
+    endif()
+  endforeach()
+endforeach()
+
+file(STRINGS ${SOURCE_DIR}/engine/engine.h listed REGEX "^#include \"engine/")
+set(public "")
+foreach(line ${listed})
+  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+  list(APPEND public ${header})
+endforeach()
+foreach(dir app shell common promo levels)
+  file(GLOB_RECURSE game_files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
+  foreach(file ${game_files})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+      if(NOT header STREQUAL "engine/engine.h" AND NOT header IN_LIST public)
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+        string(APPEND faults "${rel}: ${header} is not a public engine header (engine/engine.h lists them)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()
