@@ -5,10 +5,13 @@
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
 #include "shell/scene_routes.h"
+
+#include <string>
 
 using namespace engine;
 
@@ -88,7 +91,12 @@ void LoadingScreen::call_full_ad() {
 }
 
 void LoadingScreen::replaceScreen(float) {
-    // An unknown LevelNo, or a scene this game does not have, leaves the loading screen where it is.
-    if (auto next = createSceneForLevel(LevelNo))
-        Director::instance().replaceScene(std::move(next), Fade{kFadeSeconds});
+    // An unknown LevelNo leaves the loading screen where it is, and says so once.
+    auto next = createSceneForLevel(LevelNo);
+    if (!next) {
+        logWarning("loading", "LevelNo " + std::to_string(LevelNo) +
+                                  " names no scene (0 to 7 do); the loading screen stays");
+        return;
+    }
+    Director::instance().replaceScene(std::move(next), Fade{kFadeSeconds});
 }

@@ -1,5 +1,6 @@
 // The loading screen: its count, its ads, its routing and its deafness to touches.
 #include "app/globals.h"
+#include "engine/log.h"
 #include "harness/game_fixture.h"
 #include "shell/loading_screen.h"
 
@@ -38,13 +39,15 @@ TEST_F(LoadingScreenTest, BetweenLevelsAsksForOneInterstitialAtEightyFivePercent
     EXPECT_EQ(hostCalls("showPopupAds"), 0);
 }
 
-TEST_F(LoadingScreenTest, UnknownOrMissingSceneLeavesTheLoadingScreenWaiting) {
+TEST_F(LoadingScreenTest, UnknownLevelLeavesTheLoadingScreenWaitingWithOneWarning) {
     for (int level : {-1, 8, 42}) {
         SCOPED_TRACE(level);
         director().endAllScenes();
         LevelNo = level;
         director().runWithScene(LoadingScreen::createScene());
+        const int warningsBefore = warningCount();
         seconds(12);
+        EXPECT_EQ(warningCount() - warningsBefore, 1) << "one line when the count ends, none after";
         EXPECT_EQ(shownScene(), "LoadingScreen");
         EXPECT_FALSE(director().isInTransition());
         EXPECT_EQ(shownLayer<LoadingScreen>()->getPercentage(), 100);
