@@ -43,8 +43,9 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (!ensureOpen()) return;
     stopBackgroundMusic();
     musicFile_ = file;
-    const std::string path = FileUtils::instance().fullPathFor(file);
-    music_ = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+    // The stream stays with the music, which reads it as it plays, and is closed with it.
+    RWopsPtr rw = FileUtils::instance().openAsset(file);
+    music_ = rw ? Mix_LoadMUS_RW(rw.release(), 1) : nullptr;
     if (!music_) {
         logWarningOnce("audio", file, "music \"" + file + "\" cannot be loaded");
         return;
@@ -75,8 +76,8 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/,
     if (ensureOpen()) {
         auto it = chunks_.find(file);
         if (it == chunks_.end()) {
-            const std::string path = FileUtils::instance().fullPathFor(file);
-            Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+            RWopsPtr rw = FileUtils::instance().openAsset(file);
+            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw.release(), 1) : nullptr;
             if (!chunk) logWarningOnce("audio", file, "sound \"" + file + "\" cannot be loaded");
             it = chunks_.emplace(file, chunk).first;
         }

@@ -1,5 +1,7 @@
 #include "engine/file_utils.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,24 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+// A path in the app package (Android, relative) is only known to SDL; anywhere else a directory or a
+// device of that name must not pass for the asset, which fopen alone would let through.
+RWopsPtr openStream(const std::string& path) {
+#if defined(__ANDROID__)
+    const bool inPackage = path.empty() || path[0] != '/';
+#else
+    const bool inPackage = false;
+#endif
+    if (!inPackage && !FileUtils::exists(path)) return nullptr;
+    return RWopsPtr(SDL_RWFromFile(path.c_str(), "rb"));
+}
+} // namespace
+
+void RWopsCloser::operator()(SDL_RWops* rw) const {
+    if (rw) SDL_RWclose(rw);
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
@@ -47,10 +67,41 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+RWopsPtr FileUtils::openAsset(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    const fs::path p(name);
+    if (p.is_absolute()) return openStream(name);
+    for (const auto& part : p)
+        if (part == "..") return nullptr;
+    for (const std::string& dir : search_)
+        if (RWopsPtr rw = openStream(dir.empty() ? name : (fs::path(dir) / p).string())) return rw;
+    return nullptr;
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readAll(SDL_RWops* rw) {
+    if (!rw) return std::nullopt;
+    try {
+        std::vector<uint8_t> bytes;
+        const Sint64 size = SDL_RWsize(rw), at = SDL_RWtell(rw);
+        if (size >= 0 && at >= 0 && at <= size) {
+            // A known size: anything short of it is a read error, which SDL_RWread does not report.
+            bytes.resize(size_t(size - at));
+            if (!bytes.empty() && SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size())
+                return std::nullopt;
+            return bytes;
+        }
+        uint8_t chunk[64 * 1024];
+        size_t n = 0;
+        while ((n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        logWarning("files", "out of memory reading a file");
+        return std::nullopt;
+    }
+}
+
 std::optional<std::vector<uint8_t>> FileUtils::readBytes(const std::string& name) const {
-    const std::string path = fullPathFor(name);
-    if (path.empty()) return std::nullopt;
-    return readFile(path);
+    return readAll(openAsset(name).get());
 }
 
 std::optional<std::string> FileUtils::readText(const std::string& name) const {
@@ -65,6 +116,11 @@ void FileUtils::setWritablePath(const std::string& dir) {
 
 std::string FileUtils::writablePath() const {
     std::string dir = writable_;
+#if defined(__ANDROID__)
+    // The app's own files directory, which the host shares with the share sheet.
+    if (dir.empty())
+        if (const char* internal = SDL_AndroidGetInternalStoragePath()) dir = internal;
+#endif
     if (dir.empty()) {
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
             dir = std::string(xdg) + "/zirvalo";

@@ -1,15 +1,12 @@
 #include "engine/host.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/trace.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -20,7 +17,7 @@ bool isWebLink(const std::string& url) {
 }
 
 // The desktop stands in for the phone's host: it has no ads or share sheet, so it logs what it was asked,
-// and opens web links in the user's browser when there is a display to show it on.
+// and opens web links in the user's browser (through SDL) when there is a display to show it on.
 class DesktopHost : public HostActivity {
   public:
     bool callStaticMethod(const std::string& classPath, const std::string& method,
@@ -36,14 +33,14 @@ class DesktopHost : public HostActivity {
             logWarning("host", "not opening a link that is not http or https");
             return;
         }
-        const char* display = std::getenv("DISPLAY");
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* video = std::getenv("SDL_VIDEODRIVER");
-        if (!display || !*display || (video && std::string(video) == "offscreen")) return;
-        // No shell: the link is one argument of xdg-open, whatever it contains.
-        pid_t pid = 0;
-        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-            logWarning("host", "cannot start xdg-open to open a link");
+        const bool hasDisplay = (x11 && *x11) || (wayland && *wayland);
+        if (!hasDisplay || (video && std::string(video) == "offscreen")) return;
+        // SDL hands the link to the platform (xdg-open here) as one argument, with no shell between.
+        if (SDL_OpenURL(url.c_str()) != 0)
+            logWarning("host", std::string("cannot open a link: ") + SDL_GetError());
     }
 };
 

@@ -25,7 +25,7 @@ ParticleSystem::ParticleSystem(const std::string& file) {
     TextureCache& cache = Director::instance().textureCache();
     if (!config.textureFileName.empty()) texture_ = cache.find(config.textureFileName);
     if (!texture_ && !config.textureFileName.empty() &&
-        !FileUtils::instance().fullPathFor(config.textureFileName).empty())
+        FileUtils::instance().hasAsset(config.textureFileName))
         texture_ = cache.addImage(config.textureFileName);
     if (!texture_ && !config.textureImageBytes.empty()) {
         const std::string key = file + "#texture";

@@ -1,6 +1,7 @@
 #include "engine/texture_cache.h"
 
-#include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -12,25 +13,26 @@ TexturePtr TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
     if (auto it = textures_.find(file); it != textures_.end()) return it->second;
     ++lookups_;
-    const std::string path = FileUtils::instance().fullPathFor(file);
-    if (path.empty()) {
+    const std::optional<std::vector<uint8_t>> bytes = FileUtils::instance().readBytes(file);
+    if (!bytes) {
         ++misses_;
         if (missed_.insert(file).second) trace::missing(file);
         logWarningOnce("texture", file, "picture \"" + file + "\" not found in the asset search path");
         return nullptr;
     }
-    // A file that failed to decode is not read again: the decoder has said why, once.
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(path, ec);
-    if (auto bad = undecodable_.find(path); bad != undecodable_.end() && bad->second == written) {
+    // A file that failed to decode is not decoded again while it holds the same bytes: the decoder has
+    // said why, once.
+    const size_t fingerprint = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (auto bad = undecodable_.find(file); bad != undecodable_.end() && bad->second == fingerprint) {
         ++misses_;
         return nullptr;
     }
-    Image image = loadImageFile(path);
+    Image image = decodeImage(bytes->data(), bytes->size(), file.c_str());
     if (image.empty()) {
         ++misses_;
         trace::missing(file);
-        undecodable_[path] = written;
+        undecodable_[file] = fingerprint;
         return nullptr;
     }
     TexturePtr t = Texture::fromImage(image, file);

@@ -2,7 +2,6 @@
 // and one warning per file.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -26,8 +25,8 @@ class TextureCache {
 
   private:
     std::map<std::string, TexturePtr> textures_;
-    // Full paths that failed to decode, with the file's time then: a file written again is tried again.
-    std::map<std::string, std::filesystem::file_time_type> undecodable_;
+    // Names that failed to decode, with a hash of the bytes then: a file written anew is tried again.
+    std::map<std::string, size_t> undecodable_;
     std::set<std::string> missed_; // names not found
     int misses_ = 0;
     int lookups_ = 0;

@@ -13,6 +13,7 @@ PACKAGES="
   python3 python3-cairo
   clang-format
   aapt zipalign apksigner android-framework-res default-jdk-headless
+  xdg-utils
 "
 missing=""
 for p in $PACKAGES; do
