@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 
 #include "app/globals.h"
+#include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/director.h"
 #include "shell/loading_screen.h"
@@ -8,7 +9,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kDesignWidth = 768, kDesignHeight = 1024;
 constexpr const char* kBackgroundMusic = "SouthIndianMusic.mp3";
 } // namespace
 

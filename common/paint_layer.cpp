@@ -2,14 +2,11 @@
 
 #include <GLES2/gl2.h>
 
+#include "common/design_space.h"
 #include "engine/director.h"
 #include "engine/log.h"
 
 using namespace engine;
-
-namespace {
-constexpr float kDesignWidth = 768, kDesignHeight = 1024;
-} // namespace
 
 // --- Creation -------------------------------------------------------------------------------------------
 

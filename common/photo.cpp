@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/platform_bridge.h"
+#include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -83,7 +84,7 @@ bool Photo::onCameraTouch(Vec2 p) {
         return false;
     if (style_->popupAds && style_->adsFirst) kivShowPopupAds();
     const float m = panel_.m();
-    camera->runAction(sequence(scaleTo(kPressStep, m * 0.9f), scaleTo(kPressStep, m)));
+    camera->runAction(pressAction(kPressStep, m));
     camera->setOpacity(kPhotoMode);
     panel_.TapSound();
     if (onPhotoStart) onPhotoStart();

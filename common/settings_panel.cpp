@@ -2,6 +2,8 @@
 
 #include "app/globals.h"
 #include "app/platform_bridge.h"
+#include "common/completion_flowers.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -97,6 +99,7 @@ SettingsPanel::SettingsPanel(Layer& layer, ActivityScene scene, SceneMaker resta
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
     sy_ = f.sy;
+    m_ = f.m;
 }
 
 Vec2 SettingsPanel::topRow(Vec2 d) const {
@@ -144,7 +147,7 @@ void SettingsPanel::setSettingPanel() {
 }
 
 void SettingsPanel::pressEffect(Node* node, double step) const {
-    node->runAction(sequence(scaleTo(step, m() * 0.9f), scaleTo(step, m())));
+    node->runAction(pressAction(step, m()));
 }
 
 void SettingsPanel::movePanel(bool opening) {
@@ -211,9 +214,10 @@ void SettingsPanel::onTouchBegan(Vec2 p) {
             if (maker) Director::instance().replaceScene(maker(), Fade{kRestartFadeSeconds});
         };
         if (layout_.restartWaits) {
-            restart_->runAction(sequence(scaleTo(0.2, m() * 0.9f), scaleTo(0.2, m()), callFunc(replace)));
+            restart_->runAction(
+                sequence(scaleTo(0.2, m() * kPressScale), scaleTo(0.2, m()), callFunc(replace)));
         } else {
-            restart_->runAction(sequence(scaleTo(0.2, m() * 0.9f), scaleTo(0.2, m())));
+            restart_->runAction(pressAction(0.2, m()));
             replace();
         }
     }
@@ -273,14 +277,11 @@ bool runNextLevelSequence(SettingsPanel& panel, Node& latch, Node& background, i
     playSound("UseDress.mp3");
     playSound("rating_welldone_sound6.mp3");
     panel.TapSound();
-    Node* scene = background.getParent();
-    auto flowers = ParticleSystem::create("LevelCompleteFlower.plist");
-    flowers->setScale(panel.sx(), panel.sy());
-    flowers->setPosition(384 * panel.sx(), 1024 * panel.sy());
-    if (scene) scene->addChild(std::move(flowers), 1100);
+    if (Node* scene = background.getParent())
+        addCompletionFlowers(*scene, panel.sx(), panel.sy(), kCompletionFlowersZ);
     latch.setOpacity(254);
     const float m = panel.m();
-    latch.runAction(sequence(scaleTo(0.1, m * 0.9f), scaleTo(0.1, m), delay(0.5), scaleTo(0, 0)));
+    latch.runAction(sequence(scaleTo(0.1, m * kPressScale), scaleTo(0.1, m), delay(0.5), scaleTo(0, 0)));
     LevelNo = nextLevel;
     background.runAction(sequence(delay(1.0), callFunc([cb = std::move(firstCallback)] {
                                       if (cb) cb();

@@ -87,7 +87,7 @@ class SettingsPanel {
     engine::Sprite* marker() const { return marker_; }
     float sx() const { return sx_; }
     float sy() const { return sy_; }
-    float m() const { return (sx_ + sy_) / 2; }
+    float m() const { return m_; }
     engine::Vec2 topRow(engine::Vec2 design) const; // (x sx, y sy + I5Height)
 
   private:
@@ -100,7 +100,7 @@ class SettingsPanel {
     const SettingsPanelLayout& layout_;
     const TapSounds& sounds_;
     SceneMaker restartScene_;
-    float sx_ = 1, sy_ = 1;
+    float sx_ = 1, sy_ = 1, m_ = 1;
     bool open_ = false, locked_ = false, buttonsEnabled_ = false;
     engine::Sprite* settings_ = nullptr;
     engine::Sprite* moreGames_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/platform_bridge.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -71,6 +72,7 @@ bool HelloWorld::init() {
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
     sy_ = f.sy;
+    m_ = f.m;
     I5Height = static_cast<int>(sy_ * kTopRowOffset);
 
     // 2. The layout, with its animations.
@@ -103,8 +105,7 @@ bool HelloWorld::init() {
     touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
 
     // 4. The vertical squash, with the background stretched to still cover the screen.
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
 
     // 5. The back key.
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
@@ -116,8 +117,7 @@ bool HelloWorld::init() {
 }
 
 void HelloWorld::pressFeedback(Node* button, double stepSeconds) {
-    const float m = (sx_ + sy_) / 2;
-    button->runAction(sequence(scaleTo(stepSeconds, 0.9f * m), scaleTo(stepSeconds, m)));
+    button->runAction(pressAction(stepSeconds, m_));
 }
 
 bool HelloWorld::onTouchBegan(const Touch& touch) {

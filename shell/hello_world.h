@@ -28,7 +28,7 @@ class HelloWorld : public engine::Layer {
   private:
     void pressFeedback(engine::Node* button, double stepSeconds);
 
-    float sx_ = 1, sy_ = 1;
+    float sx_ = 1, sy_ = 1, m_ = 1;
     engine::Sprite* background_ = nullptr;
     engine::Sprite* soundButton_ = nullptr;
     engine::Sprite* moreGamesButton_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/platform_bridge.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -48,6 +49,7 @@ bool LevelScreen::init() {
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
     sy_ = f.sy;
+    m_ = f.m;
     const float m = f.m;
 
     background_ = addChild(Sprite::create("LevelScreen_bg.png"));
@@ -97,8 +99,7 @@ bool LevelScreen::init() {
     touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
 
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -112,7 +113,7 @@ void LevelScreen::unfold(Sprite* button) {
 
 bool LevelScreen::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    const float m = (sx_ + sy_) / 2;
+    const float m = m_;
 
     // 1. More games; checking goes on.
     if (moreGames_->getBoundingBox().containsPoint(p) && moreGamesEnabled_) {

@@ -37,7 +37,7 @@ class LevelScreen : public engine::Layer {
     void unfold(engine::Sprite* button);
     void leaveForHome();
 
-    float sx_ = 1, sy_ = 1;
+    float sx_ = 1, sy_ = 1, m_ = 1;
     engine::Sprite* background_ = nullptr;
     engine::Sprite* levels_[kLevelButtons] = {};
     engine::Sprite* moreGames_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/platform_bridge.h"
 #include "common/catalogue.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -23,7 +24,7 @@ constexpr const char* kMatPicture = "dressup_mat.png";
 constexpr Vec2 kMatAt{384, -70};       // scaled
 constexpr Vec2 kCharacterAt{384, 452}; // scaled, then 70 lower unscaled; the layer's centre
 constexpr float kCharacterDrop = 70;
-constexpr Size kCharacterSize{768, 1024};
+constexpr Size kCharacterSize = kDesignSize;
 constexpr const char* kBridePicture = "dress_char.png";
 constexpr Vec2 kWornAt{458, 487}; // in the character layer, not scaled
 constexpr Vec2 kFaceAt{403, 852}; // in the character layer, not scaled
@@ -110,7 +111,7 @@ constexpr double kUnfoldToCorner = 0.7, kUnfoldFromCorner = 0.3;
 constexpr int kMenuButtonZ = 2;
 constexpr float kBreathScale = 0.85f;
 constexpr double kBreathSeconds = 0.9;
-constexpr float kPressScale = 1.1f;
+constexpr float kCategoryPressScale = 1.1f;
 constexpr double kPressSeconds = 0.2;
 constexpr float kCategoryLockSeconds = 1;
 constexpr float kMenuSettleSeconds = 1;
@@ -191,8 +192,7 @@ bool DressupView::init() {
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
 
     // 9. The squash every activity scene gets.
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -274,7 +274,7 @@ void DressupView::tapNextButton() {
 }
 
 void DressupView::pressButton(Node* button) const {
-    button->runAction(sequence(scaleTo(kPressSeconds, kPressScale * sx_, kPressScale * sy_),
+    button->runAction(sequence(scaleTo(kPressSeconds, kCategoryPressScale * sx_, kCategoryPressScale * sy_),
                                scaleTo(kPressSeconds, sx_, sy_)));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "common/catalogue.h"
+#include "common/design_space.h"
 #include "common/hue_slider.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
@@ -115,6 +116,7 @@ bool ReadyView::init() {
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
     sy_ = f.sy;
+    m_ = f.m;
     const float m = f.m;
 
     TouchListener& touch = listenTouches(true);
@@ -148,8 +150,7 @@ bool ReadyView::init() {
 
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
 
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -164,7 +165,7 @@ void ReadyView::addGroom() {
 
 void ReadyView::addBride() {
     auto layer = std::make_unique<Layer>();
-    layer->setContentSize({768, 1024});
+    layer->setContentSize(kDesignSize);
     layer->setAnchorPoint({0.5f, 0.5f});
     layer->setIgnoreAnchorPointForPosition(false); // placed by its centre
     layer->setPosition(kBrideLayerAt.x * sx_, kBrideLayerAt.y * sy_);
@@ -195,8 +196,7 @@ bool ReadyView::onTouchBegan(const Touch& touch) {
         // 2. Change background: 1 -> 2 -> 3 -> 4 -> 1.
         if (changeBackground_->getBoundingBox().containsPoint(p)) {
             TapSound();
-            const float m = (sx_ + sy_) / 2;
-            changeBackground_->runAction(sequence(scaleTo(0.1, m * 0.9f), scaleTo(0.1, m)));
+            changeBackground_->runAction(pressAction(0.1, m_));
             backgroundIndex_ = backgroundIndex_ % kBackgrounds + 1;
             background_->setTexture(kBackgroundPictures[backgroundIndex_ - 1]);
         }

@@ -70,7 +70,7 @@ class ReadyView : public engine::Layer {
     void addBride();
     void addGroom();
 
-    float sx_ = 1, sy_ = 1;
+    float sx_ = 1, sy_ = 1, m_ = 1;
     int backgroundIndex_ = 1;
     engine::Sprite* background_ = nullptr;
     engine::Sprite* changeBackground_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "common/catalogue.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -29,7 +30,7 @@ constexpr Vec2 kNextParkedAt{1100, 880}; // top row: off screen to the right
 constexpr double kNextSlideSeconds = 1;
 constexpr int kNextLevel = 6;
 constexpr int kEffectZ = 150;
-constexpr float kPressScale = 1.1f;
+constexpr float kCategoryPressScale = 1.1f;
 constexpr double kPressSeconds = 0.2;
 constexpr float kCategoryLockSeconds = 1;
 
@@ -160,8 +161,7 @@ bool GroomDressupView::init() {
     };
 
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -200,7 +200,7 @@ void GroomDressupView::tapNextButton() {
 
 void GroomDressupView::tapCategoryButton(Category c) {
     Sprite* b = buttons_[c];
-    b->runAction(sequence(scaleTo(kPressSeconds, kPressScale * sx_, kPressScale * sy_),
+    b->runAction(sequence(scaleTo(kPressSeconds, kCategoryPressScale * sx_, kCategoryPressScale * sy_),
                           scaleTo(kPressSeconds, sx_, sy_)));
     categoryLock_ = true;
     currentCategory_ = c;

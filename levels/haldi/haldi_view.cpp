@@ -1,6 +1,7 @@
 #include "levels/haldi/haldi_view.h"
 
 #include "app/globals.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -66,7 +67,7 @@ constexpr LayoutRow kLayout[] = {
     {Checkpoints, "pimple.png", {0, 0}, 2, true, {1.5f, 1.5f}, false, 255},
     {PasteOverlay, "Haldi_haldi.png", {391, 473}, 1, false, {1, 1}, false, 255},
     {ScrubRegion, "spabg.png", {391, 473}, 4, false, {0.5f, 0.42f}, false, 255},
-    {CoverageMarker, "CloseNormal.png", {11711, 211}, 2, true, {0.5f, 0.5f}, true, 0},
+    {CoverageMarker, "CloseNormal.png", kParkedAt, 2, true, {0.5f, 0.5f}, true, 0},
 };
 
 using haldi::kCheckpoints;
@@ -128,6 +129,7 @@ bool HaldiView::init() {
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
     sy_ = f.sy;
+    m_ = f.m;
     const float m = f.m;
 
     // 2 to 9. The layout, in creation order.
@@ -187,8 +189,7 @@ bool HaldiView::init() {
     touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
     touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -233,15 +234,13 @@ bool HaldiView::onTouchBegan(const Touch& touch) {
 
 void HaldiView::tapNextButton() {
     Sprite* next = nextButton();
-    const float m = (sx_ + sy_) / 2;
     TapSound();
-    next->runAction(sequence(scaleTo(kPressStep, m * 0.9f), scaleTo(kPressStep, m)));
+    next->runAction(pressAction(kPressStep, m_));
     LevelNo = kNextLevel;
     Director::instance().replaceScene(LoadingScreen::createScene(), Fade{kNextFadeSeconds});
 }
 
 void HaldiView::startPastePhase() {
-    const float m = (sx_ + sy_) / 2;
     toolPanel_->setOpacity(254);
     coverage_ = 0;
     for (Sprite* c : checkpoints_) c->setOpacity(255);
@@ -249,7 +248,7 @@ void HaldiView::startPastePhase() {
     hintHand_->setPosition(kGoneForGood);
     tooltapSound();
     clearTexture();
-    coverageMarker_->setScale(m * kMarkerPaintScale);
+    coverageMarker_->setScale(m_ * kMarkerPaintScale);
     paint_.setBrushScale(kBrushScale);
 }
 
@@ -258,16 +257,15 @@ void HaldiView::pickUpBowl(Vec2 p) {
     painting_ = true;
     bowl_->setPosition(p);
     tooltapSound();
-    coverageMarker_->setScale((sx_ + sy_) / 2 * kMarkerPaintScale);
+    coverageMarker_->setScale(m_ * kMarkerPaintScale);
 }
 
 void HaldiView::tapBasket() {
-    const float m = (sx_ + sy_) / 2;
     if (Sprite* next = nextButton()) next->setTexture("nextlevel.png");
     TapSound();
     basket_->stopAllActions();
     basket_->setOpacity(254);
-    basket_->runAction(sequence(scaleTo(kPressStep, m * 0.9f), scaleTo(kPressStep, m)));
+    basket_->runAction(pressAction(kPressStep, m_));
     auto flowers = ParticleSystem::create("FloweFallParticle.plist");
     flowers->setScale(sx_, sy_);
     flowers->setPosition(kFlowersAt.x * sx_, kFlowersAt.y * sy_);

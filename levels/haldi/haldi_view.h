@@ -74,7 +74,7 @@ class HaldiView : public engine::Layer {
     void tapBasket();
     void tapNextButton();
 
-    float sx_ = 1, sy_ = 1;
+    float sx_ = 1, sy_ = 1, m_ = 1;
     bool toolLock_ = true;
     bool painting_ = false;
     int releaseFlag_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/globals.h"
+#include "common/design_space.h"
 #include "engine/math.h"
 #include "levels/makeup/makeup_view.h"
 
@@ -152,8 +153,6 @@ constexpr float kToolPressScale = 1.1f;
 constexpr const char* kDonePicture = "nextlevel.png";
 constexpr Vec2 kDoneAt{710, 850}; // top row
 constexpr double kDoneMoveSeconds = 1;
-constexpr Vec2 kFlowersAt{384, 1024}; // the top edge
-constexpr int kFlowersZ = 1100;
 constexpr int kNextLevel = 4;
 constexpr double kDoneWait = 1, kDoneFadeSeconds = 0.5;
 
@@ -369,8 +368,8 @@ constexpr PaintedRow kPaintedRows[MakeupView::kPainted] = {
      true},
 };
 constexpr int kReleased = 100;
-constexpr Vec2 kPaintingToolParking{11711, 80};
-constexpr Vec2 kPaintingToolAway{150000, 1200000};
+constexpr Vec2 kPaintingToolParking{kParkedAt.x, 80};
+constexpr Vec2 kPaintingToolAway = kSentAwayAt;
 constexpr int kPaintingToolZ = 20;
 constexpr double kToolHomeSeconds = 0.8;
 constexpr float kReturnToBar = 0.8f;

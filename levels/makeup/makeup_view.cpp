@@ -1,6 +1,8 @@
 #include "levels/makeup/makeup_view.h"
 
 #include "app/globals.h"
+#include "common/completion_flowers.h"
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -24,6 +26,7 @@ bool MakeupView::init() {
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
     sy_ = f.sy;
+    m_ = f.m;
 
     TouchListener& touch = listenTouches(true);
     touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
@@ -68,8 +71,7 @@ bool MakeupView::init() {
     };
 
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -221,8 +223,7 @@ void MakeupView::tapArrow(bool next) {
         "restartScroll", [this](float) { restartScroll(); }, kRestartScrollDelay);
 
     Sprite* arrow = next ? nextArrow_ : previousArrow_;
-    const float m = (sx_ + sy_) / 2;
-    arrow->runAction(sequence(scaleTo(kPressStep, m * 0.9f), scaleTo(kPressStep, m)));
+    arrow->runAction(pressAction(kPressStep, m_));
     nexttapSound();
 
     showStepTools(leaving, step_, next);
@@ -284,13 +285,9 @@ void MakeupView::tapDoneButton() {
     // Every tap within the second before the loading screen would queue another one; the level ends once.
     if (doneTapped_) return;
     doneTapped_ = true;
-    auto flowers = ParticleSystem::create("LevelCompleteFlower.plist");
-    flowers->setScale(sx_, sy_);
-    flowers->setPosition(kFlowersAt.x * sx_, kFlowersAt.y * sy_);
-    addChild(std::move(flowers), kFlowersZ);
+    addCompletionFlowers(*this, sx_, sy_, kCompletionFlowersZ);
     TapSound();
-    const float m = (sx_ + sy_) / 2;
-    doneButton()->runAction(sequence(scaleTo(kPressStep, m * 0.9f), scaleTo(kPressStep, m)));
+    doneButton()->runAction(pressAction(kPressStep, m_));
     LevelNo = kNextLevel;
     playSound("rating_welldone_sound6.mp3");
     // The level button or the back key may open the go-home popup within that second, which writes

@@ -146,7 +146,7 @@ class MakeupView : public engine::Layer {
     void releasePaintingTool();
     int heldPainted() const; // the painted category held in hand, or -1
 
-    float sx_ = 1, sy_ = 1;
+    float sx_ = 1, sy_ = 1, m_ = 1;
     int step_ = 0;
     bool navigationLock_ = false;
     bool toolLock_ = false;

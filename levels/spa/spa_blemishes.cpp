@@ -1,5 +1,6 @@
 // The blemish tools: the pimple remover pops six pimples and the tweezer plucks seven stray eyebrow
 // hairs. Each removed item is taken out of the snapshot and animated away above it as a live node.
+#include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "levels/spa/spa_view.h"
@@ -9,8 +10,6 @@ using namespace spa;
 
 namespace {
 
-constexpr Vec2 kToolParking{11711, 211};
-constexpr Vec2 kGoneParking{150000, 120000};
 constexpr int kHandZ = 20, kPoppedZ = 4, kPluckedZ = 20;
 constexpr float kTargetScale = 0.3f; // times the mean factor: the small spot that has to be hit
 constexpr double kPimpleFrameSeconds = 0.2, kPimpleFadeAfter = 0.6, kPimpleFadeSeconds = 0.2;
@@ -43,7 +42,7 @@ void SpaView::createBlemishTools() {
         Sprite* hand = addChild(Sprite::create(kind.handPicture), kHandZ);
         hand->setAnchorPoint(kind.anchor);
         hand->setScale(sx_, sy_);
-        parkNode(hand, kToolParking);
+        parkNode(hand, kParkedAt);
         tools_[slot] = {items_[kToolItems[slot]], hand, false};
     }
 }
@@ -68,11 +67,11 @@ void SpaView::pimpleRemoverMoved() {
         ++pimplesPopped_;
         reorderChild(pimple, kPoppedZ);
         clearTexture();
-        parkNode(pimpleTargets_[i], kGoneParking); // it cannot be popped again, even while it bursts
+        parkNode(pimpleTargets_[i], kGoneAt); // it cannot be popped again, even while it bursts
         pimple->runAction(
             animateFrames({"pimple_1.png", "pimple_2.png", "pimple_3.png"}, kPimpleFrameSeconds));
         pimple->runAction(
-            sequence(delay(kPimpleFadeAfter), fadeOut(kPimpleFadeSeconds), moveTo(0, at(kGoneParking))));
+            sequence(delay(kPimpleFadeAfter), fadeOut(kPimpleFadeSeconds), moveTo(0, at(kGoneAt))));
         playSound("Pimple Burst.mp3");
         if (pimplesPopped_ == kPimpleCount) {
             finishStep(kPimplesDone);

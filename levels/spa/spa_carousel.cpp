@@ -2,6 +2,7 @@
 // other pages wait below the screen; each page change also runs its own extras (gates, markers, snapshot,
 // lemon slices, next button).
 #include "app/globals.h"
+#include "common/design_space.h"
 #include "engine/actions.h"
 #include "levels/spa/spa_view.h"
 
@@ -78,7 +79,7 @@ void SpaView::changePage(int step, Sprite* arrow) {
     clearDarkCircleTreatment();
     page_ = to;
 
-    arrow->runAction(sequence(scaleTo(kPressStep, avg_ * 0.9f), scaleTo(kPressStep, avg_)));
+    arrow->runAction(pressAction(kPressStep, avg_));
     nexttapSound();
     for (int i = 0; i < kPageItemCount; ++i) {
         const PageItemRow& row = kPageItems[i];

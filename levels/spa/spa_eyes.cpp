@@ -1,6 +1,7 @@
 // The eye treatments: lemon slices dragged from the plate onto the eyes (and tapped off again), the
 // steamer that fades the dirt layer, and the two dark circles, each dabbed with the applicator and then
 // rubbed with the finger until its cream strip has faded in. The bride keeps her eyes closed meanwhile.
+#include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "levels/spa/spa_view.h"
@@ -11,9 +12,6 @@ using namespace spa;
 namespace {
 
 constexpr int kLeft = 0, kRight = 1;
-constexpr Vec2 kToolParking{11711, 211};
-constexpr Vec2 kReturnParking{150000, 1200000};
-constexpr Vec2 kGoneParking{150000, 120000};
 constexpr int kHandZ = 20, kItemZ = 10, kSmokeZ = 16, kHintHandZ = 11, kEffectZ = 11;
 
 // Lemon slices. Plate points are the plate's own coordinates (its scale applies, not the factors).
@@ -63,7 +61,7 @@ void SpaView::createEyeTools() {
             hand->setScale(avg_);
         else
             hand->setScale(sx_, sy_);
-        parkNode(hand, kToolParking);
+        parkNode(hand, kParkedAt);
         tools_[slot] = {items_[kToolItems[slot]], hand, false};
         return hand;
     };
@@ -84,7 +82,7 @@ void SpaView::createEyeTools() {
 
     makeHand(kSteamerSlot);
     smoke_ = addChild(ParticleSystem::create("Smoke.plist"), kSmokeZ);
-    parkNode(smoke_, kToolParking);
+    parkNode(smoke_, kParkedAt);
 
     for (int side = kLeft; side <= kRight; ++side) {
         circleStrips_[side] = addChild(Sprite::create(kStripPictures[side]), kItemZ);
@@ -182,7 +180,7 @@ void SpaView::lemonMoved() {
         eye->setOpacity(255);
         eye->setScale(avg_);
         tool.strip->setVisible(false);
-        tool.strip->setPosition(kGoneParking); // plate space
+        tool.strip->setPosition(kGoneAt); // plate space
         for (int s = kLeft; s <= kRight; ++s)
             if (eyeSlices_[s]->getOpacity() == 255) everCovered_[s] = 1;
         eye->setOpacity(254);
@@ -190,7 +188,7 @@ void SpaView::lemonMoved() {
         tool.active = false;
         toolInHand_ = false;
         tooltapSound();
-        parkNode(tool.hand, kGoneParking);
+        parkNode(tool.hand, kGoneAt);
         keepEyesClosed();
     }
     if (everCovered_[kLeft] && everCovered_[kRight] && !done_[kLemonDone]) finishStep(kLemonDone);
@@ -286,12 +284,12 @@ void SpaView::steamerMoved() {
     }
     dirt_->setOpacity(0);
     hair_->setOpacity(254);
-    parkNode(dirt_, kGoneParking);
+    parkNode(dirt_, kGoneAt);
     tool.active = false;
     lastTool_ = kSteamer;
     finishStep(kSteamerDone);
     sendBack(kSteamerSlot);
-    parkNode(smoke_, kReturnParking);
+    parkNode(smoke_, kSentAwayAt);
     scheduleReturn();
     stopLoop(kSteamLoop);
 }
@@ -302,7 +300,7 @@ void SpaView::steamerReleased() {
     closedEyes_->setVisible(false);
     stopLoop(kSteamLoop);
     sendBack(kSteamerSlot);
-    parkNode(smoke_, kReturnParking);
+    parkNode(smoke_, kSentAwayAt);
     scheduleReturn();
 }
 

@@ -1,6 +1,7 @@
 // The three face-mask passes: paint mask N on with brush N until every coverage marker is covered, wash
 // it off with the shower until it has faded out, and dry the water drops with the towel. Painting rubs
 // holes into the snapshot above the mask; the passes differ only in their table rows.
+#include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "levels/spa/spa_view.h"
@@ -11,8 +12,6 @@ using namespace spa;
 namespace {
 
 constexpr int kHandZ = 20, kDropZ = 10, kShowerEffectZ = 21;
-constexpr Vec2 kToolParking{11711, 211};
-constexpr Vec2 kReturnParking{150000, 1200000};
 constexpr Vec2 kDropScale{0.9f, 0.8f};
 constexpr float kDripFall = 30;
 constexpr double kDripSeconds = 1.5;
@@ -32,7 +31,7 @@ void SpaView::createMaskTools() {
             Sprite* hand = addChild(Sprite::create(kind.handPicture), kHandZ);
             hand->setAnchorPoint(kind.anchor);
             hand->setScale(sx_, sy_);
-            parkNode(hand, kToolParking);
+            parkNode(hand, kParkedAt);
             tools_[slot] = {items_[kToolItems[slot]], hand, false};
         }
 
@@ -51,7 +50,7 @@ void SpaView::createMaskTools() {
 
     showerEffect_ = addChild(ParticleSystem::create("waterShowerHead_SD.plist"), kShowerEffectZ);
     showerEffect_->setScale(sx_, sy_);
-    parkNode(showerEffect_, kToolParking);
+    parkNode(showerEffect_, kParkedAt);
 }
 
 // --- Touch began: gate and brush, shower, towel
@@ -171,7 +170,7 @@ void SpaView::showerMoved(int n) {
             lastTool_ = kTools[pass.shower].number;
             tool.active = false;
             sendBack(pass.shower);
-            parkNode(showerEffect_, kReturnParking);
+            parkNode(showerEffect_, kSentAwayAt);
             scheduleReturn();
             stopLoop(kShowerLoop);
             resetMarkers();
@@ -194,7 +193,7 @@ void SpaView::showerReleased(int n) {
     lastTool_ = kTools[slot].number;
     stopLoop(kShowerLoop);
     sendBack(slot);
-    parkNode(showerEffect_, kReturnParking);
+    parkNode(showerEffect_, kSentAwayAt);
     scheduleReturn();
 }
 

@@ -4,6 +4,8 @@
 #include "common/scene_factors.h"
 
 #include "app/globals.h"
+#include "common/completion_flowers.h"
+#include "common/design_space.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -16,8 +18,6 @@ using namespace spa;
 namespace {
 
 constexpr Vec2 kCentre{384, 512};
-constexpr Vec2 kToolParking{11711, 211};        // where in-hand sprites and effects wait after creation
-constexpr Vec2 kReturnParking{150000, 1200000}; // where the return step puts an in-hand sprite
 constexpr Vec2 kDarkCircleAt[2] = {{296, 513}, {502, 512}};
 constexpr const char* kDarkCirclePictures[2] = {"darkcircle_left.png", "darkcircle_right.png"};
 constexpr float kMarkerScale = 1.5f; // times the mean factor
@@ -32,7 +32,6 @@ constexpr double kBlinkDelay = 1.0, kBlinkClosed = 0.8, kBlinkOpen = 2.0;
 constexpr float kCheckInterval = 0.5f;
 
 constexpr Vec2 kCompletionEffectAt{384, 500};
-constexpr Vec2 kFlowersAt{384, 1024};
 constexpr int kNextLevel = 2;
 constexpr double kNextFadeSeconds = 0.5;
 constexpr double kPressStep = 0.2;
@@ -76,8 +75,7 @@ bool SpaView::init() {
         "check_all_tools", [this](float dt) { check_all_tools(dt); }, kCheckInterval);
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
 
-    setScaleY(0.8f);
-    background_->setScaleY(1.3f);
+    squashVertically(*this, *background_);
     return true;
 }
 
@@ -121,7 +119,7 @@ void SpaView::createFaceNodes() {
 
 void SpaView::createProbeAndPaint() {
     probe_ = addChild(Sprite::create("CloseNormal.png"), kProbeZ);
-    parkNode(probe_, kToolParking);
+    parkNode(probe_, kParkedAt);
     probe_->setScale(avg_ * kProbeStartScale);
     probe_->setOpacity(0);
 
@@ -145,7 +143,7 @@ bool SpaView::onTouchBegan(const Touch& touch) {
     if (nextButtonHit()) {
         Sprite* next = nextButton();
         TapSound();
-        next->runAction(sequence(scaleTo(kPressStep, avg_ * 0.9f), scaleTo(kPressStep, avg_)));
+        next->runAction(pressAction(kPressStep, avg_));
         LevelNo = kNextLevel;
         Director::instance().replaceScene(LoadingScreen::createScene(), Fade{kNextFadeSeconds});
     }
@@ -345,8 +343,8 @@ void SpaView::allToolTouchEnabled(float) {
         // end of its own way back, which this step cuts short by parking it.
         tool.strip->setVisible(true);
         tool.hand->stopAllActions();
-        parkNode(tool.hand, kReturnParking);
-        if (kTools[slot].kind == kShowerKind) parkNode(showerEffect_, kReturnParking);
+        parkNode(tool.hand, kSentAwayAt);
+        if (kTools[slot].kind == kShowerKind) parkNode(showerEffect_, kSentAwayAt);
         if (slot == kSteamerSlot) blinkLoop(0);
     }
     toolInHand_ = false;
@@ -432,10 +430,7 @@ void SpaView::check_all_tools(float) {
         if (!d) return;
     showNextButton();
     done_[kBrush1Done] = false; // fires once, until brush 1 is finished again
-    auto flowers = ParticleSystem::create("LevelCompleteFlower.plist");
-    flowers->setScale(sx_, sy_);
-    flowers->setPosition(at(kFlowersAt));
-    addChild(std::move(flowers), kEffectZ);
+    addCompletionFlowers(*this, sx_, sy_, kEffectZ);
 }
 
 void SpaView::showNextButton() {
