@@ -30,6 +30,9 @@ std::unique_ptr<GLView> GLView::create(const std::string& title) {
 
 std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOptions& options) {
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // On Android the back button then reaches the game as SDLK_AC_BACK instead of ending the activity:
+    // the game itself decides when the back key ends the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logWarning("window", std::string("cannot start SDL video: ") + SDL_GetError());
         return nullptr;

@@ -40,8 +40,9 @@ public class AppActivity extends SDLActivity {
         return new String[] {"SDL2", "main"};
     }
 
-    // The back key belongs to the game (its popups, and exitByBackKey on the home screen): it must
-    // not also finish the activity.
+    // The back key belongs to the game (its popups, and exitByBackKey on the home screen), which has SDL
+    // trap the back button and hand it over as a key; should the press still come here, it must not
+    // also finish the activity.
     @Override
     public void onBackPressed() {}
 
