@@ -1,8 +1,8 @@
 #!/bin/sh
 # Once, on a developer's machine with network access and the Android NDK: downloads the source releases
 # of the game's native libraries, checks each against its pinned SHA-256, and builds them with the NDK
-# for every ABI the app ships, into android/deps/<abi>/ (SDL2's shared library also into
-# android/deps/jniLibs/<abi>/, which Gradle packages). SDL's Java activity comes from the same SDL2
+# for every ABI the app ships, into android/deps/<abi>/ (Gradle packages SDL2's shared library, an
+# imported target of the CMake project, by itself). SDL's Java activity comes from the same SDL2
 # release: android/deps/src/SDL2/android-project/app/src/main/java. CI does not run this.
 #
 # usage: ANDROID_NDK_HOME=/path/to/ndk tools/fetch-android-deps.sh
@@ -103,7 +103,5 @@ for abi in $abis; do
         -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_MINIMP3=ON \
         -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
         -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_GME=OFF
-    mkdir -p "$deps/jniLibs/$abi"
-    cp "$prefix/lib/libSDL2.so" "$deps/jniLibs/$abi/"
 done
 echo "fetch-android-deps: done; android/deps holds the sources and the libraries of: $abis"
