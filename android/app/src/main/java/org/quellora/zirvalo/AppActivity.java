@@ -1,6 +1,7 @@
 package org.quellora.zirvalo;
 
 import android.content.ActivityNotFoundException;
+import android.content.ClipData;
 import android.content.Intent;
 import android.net.Uri;
 import android.os.Bundle;
@@ -91,6 +92,8 @@ public class AppActivity extends SDLActivity {
             final Intent send = new Intent(Intent.ACTION_SEND);
             send.setType("image/png");
             send.putExtra(Intent.EXTRA_STREAM, uri);
+            // The read grant goes with the clip, through the chooser to the app picked.
+            send.setClipData(ClipData.newRawUri(title, uri));
             send.putExtra(Intent.EXTRA_SUBJECT, title);
             send.putExtra(Intent.EXTRA_TEXT, link);
             send.addFlags(Intent.FLAG_GRANT_READ_URI_PERMISSION);
