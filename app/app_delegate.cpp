@@ -4,12 +4,16 @@
 #include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/image.h"
 #include "shell/loading_screen.h"
 
 using namespace engine;
 
 namespace {
 constexpr const char* kBackgroundMusic = "SouthIndianMusic.mp3";
+constexpr const char* kWindowTitle = "Zirvalo";
+constexpr const char* kWindowIcon = "zirvalo_icon.png";
 } // namespace
 
 void AppDelegate::initGLContextAttrs() {
@@ -18,10 +22,12 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Director& director = Director::instance();
-    // 1. The window: the host's, or one of our own.
+    // 1. The window: the host's, or one of our own, with the game's name and icon.
     if (!director.getOpenGLView()) {
-        auto view = GLView::create("My Game");
+        auto view = GLView::create(kWindowTitle);
         if (!view) return false;
+        if (const auto icon = FileUtils::instance().readBytes(kWindowIcon))
+            view->setIcon(decodeImage(icon->data(), icon->size(), kWindowIcon));
         director.setOpenGLView(std::move(view));
     }
     GLView& view = *director.getOpenGLView();

@@ -1,12 +1,17 @@
-// Desktop entry point, in the place of the host loading the game library: one log line, the delegate in
-// its process-wide owner, then the engine's frame loop.
+// Desktop entry point, in the place of the host loading the game library: the command line, one log
+// line, the delegate in its process-wide owner, then the engine's frame loop.
+//
+// Exit status: 0 after play (or --help, --version), 1 when the game cannot start (no asset pack, no
+// display), 2 for a command line it cannot read.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/asset_folder.h"
+#include "app/command_line.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "engine/application.h"
@@ -14,53 +19,77 @@
 #include "shell/hello_world.h"
 #include "tools/sanitizer_defaults.h"
 
+#ifndef ZIRVALO_VERSION
+#define ZIRVALO_VERSION "unknown"
+#endif
+
 namespace {
+
 std::unique_ptr<AppDelegate> appOwner; // one delegate per process
+
+// Without --headless the window needs a display, unless the user picked a video driver themselves.
+bool displayAvailable() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
+// The asset folder to use, or "" after saying which folders were tried.
+std::string findAssets(const std::string& given) {
+    if (!given.empty()) {
+        if (holdsAssetPack(given)) return given;
+        std::fprintf(stderr, "zirvalo: no asset pack in %s (the folder --assets names)\n", given.c_str());
+        return "";
+    }
+    const std::vector<std::string> tried = defaultAssetFolders(engine::executableDir());
+    for (const auto& dir : tried)
+        if (holdsAssetPack(dir)) return dir;
+    std::string list;
+    for (const auto& dir : tried) list += (list.empty() ? "" : " or ") + dir;
+    std::fprintf(stderr, "zirvalo: no asset pack in %s; name the folder that holds it with --assets DIR\n",
+                 list.c_str());
+    return "";
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // The game's own flags: the settings, and --start-level N, which opens scene N after the first
-    // loading screen (development). The rest are the engine's.
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(argc, argv, line, error)) {
+        std::fprintf(stderr, "zirvalo: %s (see zirvalo --help)\n", error.c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(commandLineUsage().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("zirvalo %s\n", ZIRVALO_VERSION);
+        return 0;
+    }
+    engine::setMinimumLogLevel(line.launch.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+    // The settings file, then the flags over it.
     loadSettingsFile(defaultSettingsFile());
-    std::vector<char*> engineArgs{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        const bool isSetting = flag == "--store-link" || flag == "--host-class" ||
-                               flag == "--promo-endpoint" || flag == "--probe-url";
-        if (!isSetting && flag != "--start-level") {
-            engineArgs.push_back(argv[i]);
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "zirvalo: %s needs a value\n", flag.c_str());
-            return 2;
-        }
-        const std::string value = argv[++i];
-        if (isSetting) {
-            applySettingFlag(flag, value);
-            continue;
-        }
-        char* end = nullptr;
-        const long level = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end || level < 0 || level > 7) {
-            std::fprintf(stderr, "zirvalo: --start-level wants a scene number from 0 to 7\n");
-            return 2;
-        }
-        LevelNo = static_cast<int>(level);
+    for (const auto& [flag, value] : line.settings) applySettingFlag(flag, value);
+    rate_link = settings().storeLink; // the link as the settings finally say
+    if (line.startLevel) {
+        LevelNo = *line.startLevel;
         // The home screen, which sets the top-row offset for every later scene, is skipped: leave the
         // offset it would have left, so the scene is laid out as in play.
         if (LevelNo != 0) I5Height = HelloWorld::kTopRowOffset;
     }
-    rate_link = settings().storeLink; // the link as the settings finally say
-    engine::LaunchOptions options;
-    std::string error;
-    if (!engine::parseLaunchOptions(static_cast<int>(engineArgs.size()), engineArgs.data(), options, error)) {
-        std::fprintf(stderr, "zirvalo: %s\n", error.c_str());
-        return 2;
+    if (!line.launch.window.headless && !displayAvailable()) {
+        std::fprintf(stderr, "zirvalo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                             "unset); run with --headless to play without a window\n");
+        return 1;
     }
+    line.launch.assetsDir = findAssets(line.launch.assetsDir);
+    if (line.launch.assetsDir.empty()) return 1;
+
     engine::logDebug("main", "starting the game");
     appOwner = std::make_unique<AppDelegate>(); // replaces (and destroys) any earlier delegate
-    const int code = engine::runApplication(*appOwner, options);
+    const int code = engine::runApplication(*appOwner, line.launch);
     appOwner.reset();
     return code;
 }

@@ -81,6 +81,11 @@ bool applySettingFlag(const std::string& flag, const std::string& value) {
     return true;
 }
 
+bool isSettingFlag(const std::string& flag) {
+    Settings scratch;
+    return flag.rfind("--", 0) == 0 && field(scratch, flag.substr(2)) != nullptr;
+}
+
 void overrideSettingsForTesting(const Settings& s) {
     current() = s;
 }

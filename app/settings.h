@@ -24,4 +24,5 @@ std::string defaultSettingsFile();
 bool loadSettingsFile(const std::string& path);
 // "--store-link" and the rest; false for a flag that is not a setting.
 bool applySettingFlag(const std::string& flag, const std::string& value);
+bool isSettingFlag(const std::string& flag);
 void overrideSettingsForTesting(const Settings& s);

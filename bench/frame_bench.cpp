@@ -14,7 +14,6 @@ bool ensureView() {
     static bool ok = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setLogQuiet(true);
         auto view = GLView::create("bench", WindowOptions{true, 768, 1024});
         if (!view) return false;
         view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);

@@ -15,7 +15,6 @@ bool openView() {
     static bool ok = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setLogQuiet(true);
         Director& d = Director::instance();
         if (!d.getOpenGLView()) {
             auto view = GLView::create("bench", WindowOptions{true, 768, 1024});

@@ -10,6 +10,7 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/flags.h"
 #include "engine/http/http_client.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -20,12 +21,7 @@ namespace engine {
 
 namespace {
 bool quitRequested = false;
-
-bool parseSize(const std::string& s, int& w, int& h) {
-    char x = 0;
-    return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
-}
+} // namespace
 
 std::string executableDir() {
     char* base = SDL_GetBasePath();
@@ -33,7 +29,6 @@ std::string executableDir() {
     SDL_free(base);
     return dir;
 }
-} // namespace
 
 void requestQuit() {
     quitRequested = true;
@@ -42,23 +37,18 @@ void requestQuit() {
 bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                error = flag + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
         std::string v;
+        auto value = [&](std::string& into) { return takeFlagValue(argc, argv, i, into, error); };
         if (flag == "--headless")
             o.window.headless = true;
         else if (flag == "--fixed-step")
             o.fixedStep = true;
+        else if (flag == "--verbose")
+            o.verbose = true;
         else if (flag == "--size") {
             if (!value(v)) return false;
-            if (!parseSize(v, o.window.width, o.window.height))
-                return error = "--size wants WxH, got " + v, false;
+            if (!parseSize(v, 16384, o.window.width, o.window.height))
+                return error = "--size wants WxH (from 1 to 16384 each), got " + v, false;
         } else if (flag == "--script") {
             if (!value(o.scriptFile)) return false;
         } else if (flag == "--trace") {
@@ -71,9 +61,10 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
             if (!value(o.assetsDir)) return false;
         } else if (flag == "--seed") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (!end || *end) return error = "--seed wants a number, got " + v, false;
+            uint64_t n = 0;
+            if (!parseDecimal(v, UINT32_MAX, n))
+                return error = "--seed wants a number from 0 to " + std::to_string(UINT32_MAX) + ", got " + v,
+                       false;
             o.seed = static_cast<uint32_t>(n);
         } else {
             error = "unknown flag " + flag;
@@ -81,6 +72,19 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
         }
     }
     return true;
+}
+
+const char* launchOptionsUsage() {
+    return "  --headless            no window: SDL's offscreen video driver, no audio device needed\n"
+           "  --size WxH            the window's size in pixels (default: the largest 3:4 size that fits)\n"
+           "  --fixed-step          every frame advances exactly 1/60 s\n"
+           "  --script FILE         play a script of input commands; the game quits at its end\n"
+           "  --record FILE         write this run's input as a script that replays it\n"
+           "  --trace FILE          write one JSON object a line of what the game did\n"
+           "  --writable-dir DIR    where screenshots go\n"
+           "  --assets DIR          where the asset pack is\n"
+           "  --seed N              seed of the random generator (0 to 4294967295)\n"
+           "  --verbose             write debug and info lines too, not only warnings and errors\n";
 }
 
 int runApplication(Application& app, const LaunchOptions& options) {
@@ -140,13 +144,28 @@ int runApplication(Application& app, const LaunchOptions& options) {
                 if (e.button.button == SDL_BUTTON_LEFT)
                     director.touchEndedAt({float(e.button.x), float(e.button.y)});
                 break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                const bool altEnter =
+                    (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                if ((key == SDLK_F11 || altEnter) && !e.key.repeat && director.getOpenGLView())
+                    director.getOpenGLView()->toggleFullscreen();
+                break;
+            }
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                     e.key.keysym.sym == SDLK_AC_BACK)
                     director.keyReleased(KeyBack);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && director.getOpenGLView()) {
+                    // Touches map through the new size; the picture is stretched over it from the next
+                    // frame. A recorded run replays the resize before the touches that follow it.
+                    director.getOpenGLView()->setFrameSize(e.window.data1, e.window.data2);
+                    if (!options.recordFile.empty())
+                        recorder.input("resize " + std::to_string(e.window.data1) + " " +
+                                       std::to_string(e.window.data2));
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground) {
                     inBackground = true;
                     app.applicationDidEnterBackground();
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && inBackground) {

@@ -19,10 +19,17 @@ struct LaunchOptions {
     bool fixedStep = false;
     std::string scriptFile, traceFile, writableDir, assetsDir, recordFile;
     std::optional<uint32_t> seed;
+    bool verbose = false; // debug and info lines too (the caller sets the log level)
 };
 
-// Reads the command line; false with a message in `error` for an unknown or malformed flag.
+// Reads the command line; false with a message in `error` for an unknown flag, a flag without its value
+// or a malformed value.
 bool parseLaunchOptions(int argc, char** argv, LaunchOptions& out, std::string& error);
+// The flags parseLaunchOptions knows, one "  --flag VALUE   meaning" line each, for --help.
+const char* launchOptionsUsage();
+
+// The directory of the running executable (symbolic links resolved), ending with '/'.
+std::string executableDir();
 
 class Application {
   public:

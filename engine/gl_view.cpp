@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/log.h"
@@ -10,6 +11,8 @@
 namespace engine {
 
 namespace {
+// Small enough for any screen, large enough that the buttons stay tappable.
+constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
 GLContextAttrs contextAttrs;
 WindowOptions defaultOptions;
 } // namespace
@@ -60,7 +63,8 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, contextAttrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, contextAttrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const Uint32 flags = SDL_WINDOW_OPENGL | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
@@ -74,6 +78,7 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
+    SDL_SetWindowMinimumSize(window, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     auto view = std::unique_ptr<GLView>(new GLView());
     view->window_ = window;
@@ -87,6 +92,38 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
 GLView::~GLView() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
+}
+
+void GLView::setFrameSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    width_ = width;
+    height_ = height;
+}
+
+void GLView::requestWindowSize(int width, int height) {
+    if (width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
+
+bool GLView::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void GLView::toggleFullscreen() {
+    if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        logWarning("window", std::string("cannot change full screen: ") + SDL_GetError());
+}
+
+void GLView::setIcon(const Image& icon) {
+    if (icon.empty() || icon.premultiplied) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.pixels.data()), icon.width, icon.height,
+                                           32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logWarning("window", std::string("cannot make the window's icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {

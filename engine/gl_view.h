@@ -1,6 +1,8 @@
 // GLView: the window and its GL ES 2 context (SDL), and the design resolution shown in it.
 //
 // Headless runs use SDL's offscreen video driver over Mesa: a real GL context with no window on screen.
+// The window can be resized and made full screen; the design resolution keeps filling it, and touches
+// are mapped through the current frame size.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,13 @@ class GLView {
     ~GLView();
 
     Size getFrameSize() const { return {float(width_), float(height_)}; } // window pixels
+    // The window now has this size (its resize event); a size below 1 is ignored.
+    void setFrameSize(int width, int height);
+    // Asks the window system for this size; the resize event then reports what it got.
+    void requestWindowSize(int width, int height);
+    void toggleFullscreen(); // full screen on the current display, or back to the window
+    bool isFullscreen() const;
+    void setIcon(const Image& icon); // straight-alpha RGBA; an empty image changes nothing
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
     bool hasDesignResolution() const { return design_.width > 0; }

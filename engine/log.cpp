@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 std::mutex logMutex;
-bool quiet = false;
+LogLevel minimum = LogLevel::Warning;
 int warnings = 0;
 std::set<std::pair<std::string, std::string>> warnedKeys;
 
@@ -31,7 +31,7 @@ const char* levelName(LogLevel level) {
 void logMessage(LogLevel level, const char* module, const std::string& text) {
     std::lock_guard lock(logMutex);
     if (level == LogLevel::Warning || level == LogLevel::Error) ++warnings;
-    if (quiet && level == LogLevel::Debug) return;
+    if (level < minimum && level < LogLevel::Warning) return;
     std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), module, text.c_str());
 }
 
@@ -50,9 +50,9 @@ void logWarningOnce(const char* module, const std::string& key, const std::strin
     logWarning(module, text);
 }
 
-void setLogQuiet(bool q) {
+void setMinimumLogLevel(LogLevel level) {
     std::lock_guard lock(logMutex);
-    quiet = q;
+    minimum = level;
 }
 
 int warningCount() {

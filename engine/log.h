@@ -1,4 +1,5 @@
-// Engine logging: one line per message on stderr, prefixed with the module's name.
+// Engine logging: one line per message on stderr, prefixed with the module's name. Warnings and errors
+// are written by default; debug and info lines only once the minimum level is lowered (--verbose).
 //
 // Errors in the engine follow one path: log once with the module's name, then hand back an empty but
 // usable object (an empty image, an empty sprite, an empty effect). Nothing here throws.
@@ -17,7 +18,8 @@ void logDebug(const char* module, const std::string& text);                   //
 // Warns about `key` (usually a file name) only the first time it is seen for this module.
 void logWarningOnce(const char* module, const std::string& key, const std::string& text);
 
-void setLogQuiet(bool quiet); // tests silence debug lines; warnings are always written
-int warningCount();           // warnings written since start (tests check "one warning per file")
+// Lines below this level are not written; warnings and errors are always written and counted.
+void setMinimumLogLevel(LogLevel level);
+int warningCount(); // warnings written since start (tests check "one warning per file")
 
 } // namespace engine

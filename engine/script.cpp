@@ -42,6 +42,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, std::vector<std:
             ok = bool(in >> k) && k == "back";
         } else if (word == "shot")
             c.kind = ScriptCommand::Shot, ok = bool(in >> c.file);
+        else if (word == "resize")
+            c.kind = ScriptCommand::Resize,
+            ok = bool(in >> c.a.x >> c.a.y) && c.a.x >= 1 && c.a.y >= 1 && c.a.x <= 16384 && c.a.y <= 16384;
         else if (word == "quit")
             c.kind = ScriptCommand::Quit;
         else
@@ -92,6 +95,10 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
             return;
         case ScriptCommand::Up:
             d.touchEndedAt(c.a), ++index_;
+            return;
+        case ScriptCommand::Resize:
+            if (GLView* view = d.getOpenGLView()) view->requestWindowSize(int(c.a.x), int(c.a.y));
+            ++index_;
             return;
         case ScriptCommand::KeyBack:
             d.keyReleased(KeyBack), ++index_;

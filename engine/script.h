@@ -1,10 +1,12 @@
 // Scripted runs: a list of input commands played against the running game, one step at a time.
 //
 //   wait SECONDS | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 SECONDS | key back
-//   shot FILE.png | quit
+//   shot FILE.png | resize W H | quit
 // One command a line; '#' starts a comment. X and Y are window pixels, origin top left. Each input
 // command takes one frame; `wait` lets game time pass; `drag` moves every frame; `shot` saves the window
-// as drawn now without advancing time. Unknown or malformed lines are reported and skipped.
+// as drawn now without advancing time; `resize` asks for a new window size (the window's resize event
+// then applies it, as when the player drags the window's edge). Unknown or malformed lines are reported and
+// skipped.
 #pragma once
 
 #include <string>
@@ -17,7 +19,7 @@ namespace engine {
 class Director;
 
 struct ScriptCommand {
-    enum Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Shot, Quit } kind;
+    enum Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Shot, Resize, Quit } kind;
     Vec2 a, b;
     double seconds = 0;
     std::string file;
@@ -51,7 +53,7 @@ class ScriptRunner {
 class ScriptRecorder {
   public:
     void frame();                        // a frame has been stepped
-    void input(const std::string& line); // "down X Y", "move X Y", "up X Y", "key back"
+    void input(const std::string& line); // "down X Y", "move X Y", "up X Y", "key back", "resize W H"
     const std::string& text() const { return text_; }
     bool save(const std::string& path) const;
 

@@ -14,6 +14,7 @@ PACKAGES="
   clang-format
   aapt zipalign apksigner android-framework-res default-jdk-headless
   xdg-utils
+  desktop-file-utils appstream
 "
 missing=""
 for p in $PACKAGES; do

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "app/app_delegate.h"
 #include "app/globals.h"
 #include "engine/engine.h"
@@ -17,7 +19,6 @@ namespace {
 
 // A headless window of `width` x `height` pixels made by the host, then the delegate's launch.
 bool launchOn(int width, int height, AppDelegate& app, std::vector<std::string>& trace) {
-    setLogQuiet(true);
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
     trace::setListener([&trace](const std::string& line) { trace.push_back(line); });
     resetGlobalsForTesting();
@@ -90,5 +91,28 @@ TEST(AppDelegate, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
     EXPECT_EQ(count(trace, "\"ev\":\"volume\""), 1) << "nor its volume changed";
     EXPECT_FLOAT_EQ(d.audio().getBackgroundMusicVolume(), 0.4f);
     trace::setListener(nullptr);
+    Director::destroy();
+}
+
+TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResized) {
+    FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
+    resetGlobalsForTesting();
+    const WindowOptions saved = GLView::defaultWindowOptions();
+    GLView::setDefaultWindowOptions(WindowOptions{true, 300, 400});
+    AppDelegate app;
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    GLView* view = Director::instance().getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(view->sdlWindow()), "Zirvalo");
+    const Uint32 flags = SDL_GetWindowFlags(view->sdlWindow());
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    SDL_GetWindowMinimumSize(view->sdlWindow(), &minW, &minH);
+    SDL_GetWindowMaximumSize(view->sdlWindow(), &maxW, &maxH);
+    EXPECT_LT(minW, 300);
+    EXPECT_LT(minH, 400);
+    EXPECT_TRUE(maxW == 0 || maxW > 300) << "no maximum at the start size";
+    GLView::setDefaultWindowOptions(saved);
     Director::destroy();
 }

@@ -25,10 +25,12 @@ TEST(ScriptParse, ReadsEveryCommandAndReportsBadLines) {
                                   "tap 10\n"
                                   "key home\n"
                                   "wait -1\n"
+                                  "resize 600 500\n"
+                                  "resize 0 500\n"
                                   "\n"
                                   "quit\n",
                                   errors);
-    ASSERT_EQ(cmds.size(), 6u);
+    ASSERT_EQ(cmds.size(), 7u);
     EXPECT_EQ(cmds[0].kind, ScriptCommand::Wait);
     EXPECT_DOUBLE_EQ(cmds[0].seconds, 1.5);
     EXPECT_EQ(cmds[1].kind, ScriptCommand::Tap);
@@ -37,8 +39,10 @@ TEST(ScriptParse, ReadsEveryCommandAndReportsBadLines) {
     EXPECT_EQ(cmds[2].b, (Vec2{3, 4}));
     EXPECT_EQ(cmds[3].kind, ScriptCommand::KeyBack);
     EXPECT_EQ(cmds[4].file, "out.png");
-    EXPECT_EQ(cmds[5].kind, ScriptCommand::Quit);
-    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(cmds[5].kind, ScriptCommand::Resize);
+    EXPECT_EQ(cmds[5].a, (Vec2{600, 500}));
+    EXPECT_EQ(cmds[6].kind, ScriptCommand::Quit);
+    ASSERT_EQ(errors.size(), 5u);
     EXPECT_NE(errors[0].find("line 7"), std::string::npos);
 }
 

@@ -21,7 +21,6 @@ Vec2 designToWindow(Vec2 p) {
 }
 
 void EngineTest::SetUp() {
-    setLogQuiet(true);
     Director& d = Director::instance();
     if (!viewOpened) {
         auto view = GLView::create("test", WindowOptions{true, kWindowWidth, kWindowHeight});

@@ -1,0 +1,87 @@
+// The desktop release as installed: `cmake --install` into a fresh prefix lays out the game, its asset
+// pack, launcher, icons and metadata, and the installed game finds its pack from its own location when
+// started from anywhere else, with no --assets.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::stringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
+}
+
+class Installed : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (fs::path(ZIRVALO_INSTALL_BINDIR).is_absolute() || fs::path(ZIRVALO_INSTALL_DATADIR).is_absolute())
+            return; // an absolute layout would install outside the prefix
+        root = fs::temp_directory_path() / ("zirvalo-install-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "elsewhere");
+        const std::string cmd = "cmake --install '" + std::string(ZIRVALO_BINARY_DIR) + "' --prefix '" +
+                                (root / "prefix").string() + "' >'" + (root / "install.log").string() +
+                                "' 2>&1";
+        installed = std::system(cmd.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        if (!root.empty()) fs::remove_all(root, ignored);
+    }
+    void SetUp() override {
+        if (root.empty()) GTEST_SKIP() << "the install directories are absolute";
+        ASSERT_TRUE(installed) << slurp(root / "install.log");
+    }
+    static fs::path prefix() { return root / "prefix"; }
+    static inline fs::path root;
+    static inline bool installed = false;
+};
+
+} // namespace
+
+TEST_F(Installed, EveryPartIsWhereADistributionLooksForIt) {
+    const fs::path share = prefix() / ZIRVALO_INSTALL_SHARE;
+    EXPECT_TRUE(fs::is_regular_file(prefix() / ZIRVALO_INSTALL_BINDIR / "zirvalo"));
+    EXPECT_TRUE(fs::is_regular_file(prefix() / ZIRVALO_INSTALL_DATADIR / "assets" / "loading.json"));
+    EXPECT_TRUE(fs::is_regular_file(prefix() / ZIRVALO_INSTALL_DATADIR / "assets" / "SouthIndianMusic.mp3"));
+    EXPECT_TRUE(fs::is_regular_file(share / "applications" / "com.quellora.zirvalo.desktop"));
+    const std::string metainfo = slurp(share / "metainfo" / "com.quellora.zirvalo.metainfo.xml");
+    EXPECT_NE(metainfo.find("<metadata_license>CC0-1.0</metadata_license>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<project_license>LicenseRef-proprietary</project_license>"), std::string::npos);
+    EXPECT_EQ(metainfo.find('@'), std::string::npos) << "a placeholder was left: " << metainfo;
+    for (int size : {48, 64, 72, 96, 128, 144, 192, 256, 512}) {
+        const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+        const engine::Image icon =
+            engine::loadImageFile((share / "icons" / "hicolor" / dir / "apps" / "zirvalo.png").string());
+        EXPECT_EQ(icon.width, size) << dir;
+    }
+}
+
+TEST_F(Installed, TheInstalledGamePlaysFromAnotherDirectoryWithNoMissingAsset) {
+    const fs::path dir = root / "elsewhere";
+    std::ofstream(dir / "play.script") << "wait 8.5\n"   // the loading screen, then home
+                                          "tap 69 292\n" // play, at (137, 421) in design units
+                                          "wait 2\n";
+    const std::string cmd = "cd '" + dir.string() + "' && '" +
+                            (prefix() / ZIRVALO_INSTALL_BINDIR / "zirvalo").string() +
+                            "' --headless --fixed-step --size 384x512 --writable-dir data"
+                            " --script play.script --trace trace.jsonl 2>stderr.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "stderr.txt");
+    const std::string trace = slurp(dir / "trace.jsonl");
+    EXPECT_NE(trace.find("\"ev\":\"scene\",\"name\":\"HelloWorld\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\"ev\":\"scene\",\"name\":\"LevelScreen\""), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\"ev\":\"missing\""), std::string::npos) << trace;
+    EXPECT_EQ(slurp(dir / "stderr.txt"), "") << "no warning either";
+}
