@@ -6,6 +6,7 @@
 // Application, window and frame loop
 #include "engine/application.h" // Application delegate, launch options, the frame loop
 #include "engine/director.h"    // Director: scenes, fades, step(dt), screen, main-thread tasks
+#include "engine/flags.h"       // takeFlagValue, parseDecimal, parseSize: strict command-line reading
 #include "engine/gl_view.h"     // GLView: window, GL context, design resolution
 #include "engine/scheduler.h"   // Scheduler: every N s, once after N s
 
