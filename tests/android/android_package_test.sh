@@ -2,8 +2,8 @@
 # The Android package check on the project as it is, and on copies of it broken one way each.
 # usage: android_package_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
 set -u
-src=$1
-build=$2
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
 work=$3
 check=$src/tools/check-android-package.sh
 failures=0
@@ -94,6 +94,7 @@ while IFS='|' read -r name break want; do
 done <<'EOF'
 unclosed element|sed -i 's#</application>##' android/app/src/main/AndroidManifest.xml|mismatched tag
 attribute newer than API 29|sed -i 's#android:allowBackup="false"#android:allowBackup="false" android:dataExtractionRules="@xml/shared_photos"#' android/app/src/main/AndroidManifest.xml|attribute android:dataExtractionRules not found
+misspelt element|sed -i 's#<activity$#<activty#; s#</activity>#</activty>#' android/app/src/main/AndroidManifest.xml|unexpected element <activty>
 misspelt attribute|sed -i 's#android:screenOrientation=#android:screenOrientaton=#' android/app/src/main/AndroidManifest.xml|attribute android:screenOrientaton not found
 label that names no string|sed -i 's#@string/app_name#@string/app_title#' android/app/src/main/AndroidManifest.xml|string/app_title
 provider paths that are not there|rm android/app/src/main/res/xml/shared_photos.xml|xml/shared_photos
