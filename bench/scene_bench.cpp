@@ -51,6 +51,10 @@ void BM_SceneFrame(benchmark::State& state) {
         d.getOpenGLView()->readPixels();
     }
     state.counters["draw_calls"] = calls;
+    const char* names[] = {"brk_units", "brk_blend", "brk_program", "brk_target",
+                           "brk_clip",  "brk_fill",  "brk_vertices"};
+    for (size_t b = 0; b < static_cast<size_t>(BatchBreak::Count); ++b)
+        state.counters[names[b]] = d.renderer().batchBreaks(static_cast<BatchBreak>(b));
     state.counters["texture_MB"] = static_cast<double>(d.textureCache().bytesHeld()) / (1 << 20);
     d.endAllScenes();
 }

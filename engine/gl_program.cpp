@@ -65,6 +65,7 @@ std::shared_ptr<Program> Program::fromSource(const std::string& vs, const std::s
     glBindAttribLocation(id, 0, "a_position");
     glBindAttribLocation(id, 1, "a_color");
     glBindAttribLocation(id, 2, "a_texCoord");
+    glBindAttribLocation(id, 3, "a_unit"); // the renderer's batch programs only
     glLinkProgram(id);
     glDeleteShader(v);
     glDeleteShader(f);

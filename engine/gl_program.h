@@ -23,11 +23,20 @@ class Program {
     int uniformLocation(const char* name) const; // -1 when the program has no such uniform
     int mvpLocation() const { return mvp_; }
     int textureLocation() const { return texture_; }
+    // The world size whose projection the renderer last set in u_mvp (uniforms stay with the program).
+    bool projects(float worldWidth, float worldHeight) const {
+        return projectedWidth_ == worldWidth && projectedHeight_ == worldHeight;
+    }
+    void noteProjection(float worldWidth, float worldHeight) {
+        projectedWidth_ = worldWidth;
+        projectedHeight_ = worldHeight;
+    }
 
   private:
     Program() = default;
     unsigned id_ = 0;
     int mvp_ = -1, texture_ = -1;
+    float projectedWidth_ = -1, projectedHeight_ = -1;
 };
 
 using ProgramPtr = std::shared_ptr<Program>;

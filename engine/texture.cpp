@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/gl_state.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -40,6 +42,7 @@ GLuint makeGlTexture() {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
+    glstate::textureBindingsChanged();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -82,6 +85,7 @@ void Texture::replaceContents(const Image& image) {
             kept_ = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
     glBindTexture(GL_TEXTURE_2D, id_);
+    glstate::textureBindingsChanged();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!isTrimmed()) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -113,6 +117,7 @@ std::shared_ptr<Texture> Texture::forRendering(int width, int height) {
 
 Texture::~Texture() {
     if (id_) glDeleteTextures(1, &id_);
+    glstate::textureBindingsChanged(); // deleting a bound texture unbinds it
 }
 
 } // namespace engine

@@ -79,12 +79,12 @@ TEST_F(SpriteTest, ChangingTheTextureChangesTheSize) {
     EXPECT_EQ(s->getContentSize(), (Size{0, 0}));
 }
 
-TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureGoOutInOneDrawCall) {
+TEST_F(SpriteTest, ConsecutiveSpritesGoOutInOneDrawCallUntilTheBlendChanges) {
     auto layer = std::make_unique<Layer>();
     std::vector<TexturePtr> textures;
     for (int i = 0; i < 3; ++i)
         textures.push_back(solidTexture("batch" + std::to_string(i), 4, 4, {255, 255, 255, 255}));
-    // 30 sprites grouped by texture (10 each), then one with a different blend in the middle group.
+    // 30 sprites of three textures (10 each), then one with a different blend in the middle group.
     for (int t = 0; t < 3; ++t)
         for (int i = 0; i < 10; ++i)
             layer->addChild(Sprite::createWithTexture(textures[t]))->setPosition(10.0f * i, 10);
@@ -92,14 +92,14 @@ TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureGoOutInOneDrawCall) {
     Renderer& r = director().renderer();
     r.resetStats();
     render();
-    EXPECT_EQ(r.drawCalls(), 3);
+    EXPECT_EQ(r.drawCalls(), 1) << "three textures fit one batch";
 
     Sprite* odd =
         static_cast<Sprite*>(director().getRunningScene()->getChildren()[0]->getChildren()[15].get());
     odd->setBlendFunc({0x0302 /*GL_SRC_ALPHA*/, 0x0303});
     r.resetStats();
     render();
-    EXPECT_EQ(r.drawCalls(), 5);
+    EXPECT_EQ(r.drawCalls(), 3);
 }
 
 TEST_F(SpriteTest, TintMultipliesAndFlipMirrorsThePictureNotTheBox) {

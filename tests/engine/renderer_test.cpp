@@ -1,0 +1,173 @@
+// The batching renderer: which draws share a draw call, that merged draws still sample their own
+// texture, indexed triangle lists, and GL state the renderer must not trust after an upload.
+#include "harness/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class RendererTest : public EngineTest {
+  protected:
+    Renderer& r() { return director().renderer(); }
+    void begin() {
+        r().beginFrame(testing_support::kWindowWidth, testing_support::kWindowHeight, {768, 1024});
+        r().resetStats();
+    }
+    Image end() {
+        r().endFrame();
+        return director().getOpenGLView()->readPixels();
+    }
+    // A square of `side` world units with its bottom-left corner at (x, y), over the whole picture.
+    void square(const Texture* t, float x, float y, float side = 20, BlendFunc blend = {},
+                const ProgramState* state = nullptr) {
+        const Vertex q[4] = {{x, y, 255, 255, 255, 255, 0, 1},
+                             {x + side, y, 255, 255, 255, 255, 1, 1},
+                             {x, y + side, 255, 255, 255, 255, 0, 0},
+                             {x + side, y + side, 255, 255, 255, 255, 1, 0}};
+        r().drawQuad(t, blend, state, q);
+    }
+    TexturePtr colour(int i) {
+        const Color4B c{uint8_t(40 + 20 * i), uint8_t(255 - 20 * i), uint8_t(i * 7 % 256), 255};
+        return solidTexture("renderer_colour" + std::to_string(i), 4, 4, c);
+    }
+};
+
+TEST_F(RendererTest, DrawsShareACallUntilSomethingForcesABreak) {
+    std::vector<TexturePtr> t;
+    for (int i = 0; i < 10; ++i) t.push_back(colour(i));
+    auto custom = std::make_shared<ProgramState>();
+    custom->uniformCallback = [](Program&) {};
+    const BlendFunc additive{1, 1};
+
+    struct Case {
+        const char* what;
+        std::vector<int> draws; // texture index; -1 blend change, -2 custom state, -3 render target
+        int calls;
+        BatchBreak cause;
+        int breaks;
+    };
+    const Case cases[] = {
+        {"two textures interleaved", {0, 1, 0, 1, 0, 1}, 1, BatchBreak::TextureUnitsFull, 0},
+        {"eight textures", {0, 1, 2, 3, 4, 5, 6, 7, 0}, 1, BatchBreak::TextureUnitsFull, 0},
+        {"a ninth texture", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}, 2, BatchBreak::TextureUnitsFull, 1},
+        {"another blend between", {0, 1, -1, 2, 3}, 3, BatchBreak::Blend, 2},
+        {"per-draw uniforms between", {0, 1, -2, -2, 2}, 3, BatchBreak::Program, 2},
+        {"a render target between", {0, -3, 1}, 3, BatchBreak::Target, 2},
+    };
+    auto target = RenderTexture::create(32, 32);
+    ASSERT_TRUE(target);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin();
+        float x = 0;
+        for (int d : c.draws) {
+            x += 25;
+            if (d >= 0)
+                square(t[size_t(d)].get(), x, 100);
+            else if (d == -1)
+                square(t[0].get(), x, 100, 20, additive);
+            else if (d == -2)
+                square(t[0].get(), x, 100, 20, {}, custom.get());
+            else {
+                target->begin();
+                square(t[0].get(), 0, 0);
+                target->end();
+            }
+        }
+        end();
+        EXPECT_EQ(r().drawCalls(), c.calls);
+        EXPECT_EQ(r().batchBreaks(c.cause), c.breaks);
+    }
+}
+
+// Ten pictures of ten colours drawn in an order that reuses units across two batches: every square
+// must show its own colour, whichever unit its picture landed on.
+TEST_F(RendererTest, MergedDrawsEachSampleTheirOwnTexture) {
+    std::vector<TexturePtr> t;
+    for (int i = 0; i < 10; ++i) t.push_back(colour(i));
+    const int order[] = {3, 0, 9, 1, 3, 8, 2, 7, 4, 5, 6, 0, 9};
+    begin();
+    for (size_t k = 0; k < std::size(order); ++k) square(t[size_t(order[k])].get(), 30.0f * float(k), 500);
+    const Image img = end();
+    EXPECT_EQ(r().drawCalls(), 2);
+    for (size_t k = 0; k < std::size(order); ++k) {
+        SCOPED_TRACE(k);
+        const int i = order[k];
+        const Color4B want{uint8_t(40 + 20 * i), uint8_t(255 - 20 * i), uint8_t(i * 7 % 256), 255};
+        EXPECT_EQ(pixelAt(img, 30.0f * float(k) + 10, 510), want);
+    }
+}
+
+TEST_F(RendererTest, TriangleListsDrawTheirIndexedTrianglesAndBadListsNothing) {
+    TexturePtr red = solidTexture("renderer_red", 2, 2, {255, 0, 0, 255});
+    // A square of four corners and a centre, drawn as the two triangles left and bottom of the centre.
+    const Vertex v[5] = {{100, 100, 255, 255, 255, 255, 0, 1},
+                         {200, 100, 255, 255, 255, 255, 1, 1},
+                         {100, 200, 255, 255, 255, 255, 0, 0},
+                         {200, 200, 255, 255, 255, 255, 1, 0},
+                         {150, 150, 255, 255, 255, 255, 0.5f, 0.5f}};
+    const uint16_t tris[6] = {0, 4, 2, 0, 1, 4};
+    begin();
+    r().drawTriangles(red.get(), {}, nullptr, v, 5, tris, 6);
+    Image img = end();
+    const Color4B redPx{255, 0, 0, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(pixelAt(img, 110, 150), redPx) << "left triangle";
+    EXPECT_EQ(pixelAt(img, 150, 110), redPx) << "bottom triangle";
+    EXPECT_EQ(pixelAt(img, 190, 150), black) << "right of the centre: not indexed";
+    EXPECT_EQ(pixelAt(img, 150, 190), black) << "above the centre: not indexed";
+
+    const uint16_t outOfRange[3] = {0, 1, 5};
+    const uint16_t notTriangles[4] = {0, 1, 2, 3};
+    begin();
+    r().drawTriangles(red.get(), {}, nullptr, v, 5, outOfRange, 3);
+    r().drawTriangles(red.get(), {}, nullptr, v, 5, notTriangles, 4);
+    r().drawTriangles(nullptr, {}, nullptr, v, 5, tris, 6);
+    img = end();
+    EXPECT_EQ(r().drawCalls(), 0);
+    EXPECT_EQ(pixelAt(img, 110, 150), black);
+}
+
+// A picture uploaded between two batches binds itself on whatever unit is active: a renderer that
+// trusted its record of the bindings would then draw the new picture in place of the old one.
+TEST_F(RendererTest, AnUploadBetweenBatchesDoesNotChangeWhatIsDrawn) {
+    TexturePtr red = solidTexture("renderer_red", 2, 2, {255, 0, 0, 255});
+    begin();
+    square(red.get(), 100, 100);
+    r().flush();
+    TexturePtr blue = solidTexture("renderer_blue", 2, 2, {0, 0, 255, 255});
+    square(red.get(), 200, 100);
+    const Image img = end();
+    EXPECT_EQ(pixelAt(img, 210, 110), (Color4B{255, 0, 0, 255}));
+}
+
+} // namespace
+
+namespace {
+
+// Clips are applied when their content is drawn: content inside is cut at the edge, a draw after the
+// pop is not, and a clip with nothing in it costs no draw call.
+TEST_F(RendererTest, ClipsCutWhatIsDrawnInsideThemOnly) {
+    TexturePtr red = solidTexture("renderer_red", 2, 2, {255, 0, 0, 255});
+    begin();
+    square(red.get(), 0, 0, 40);
+    r().pushClip({{0, 0}, {10, 10}}); // parked off screen content: culled, no break
+    square(red.get(), 500, 500);
+    r().popClip();
+    square(red.get(), 50, 0, 40);
+    r().pushClip({{100, 100}, {20, 20}});
+    square(red.get(), 110, 110, 40); // half inside the clip
+    r().popClip();
+    square(red.get(), 200, 200, 40);
+    const Image img = end();
+    EXPECT_EQ(r().drawCalls(), 3);
+    EXPECT_EQ(r().batchBreaks(BatchBreak::Clip), 2);
+    const Color4B redPx{255, 0, 0, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(pixelAt(img, 115, 115), redPx);
+    EXPECT_EQ(pixelAt(img, 130, 130), black) << "outside the clip";
+    EXPECT_EQ(pixelAt(img, 510, 510), black) << "outside its clip";
+    EXPECT_EQ(pixelAt(img, 230, 230), redPx) << "after the pop";
+    EXPECT_EQ(pixelAt(img, 60, 10), redPx);
+}
+
+} // namespace
