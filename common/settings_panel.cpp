@@ -4,6 +4,7 @@
 #include "app/platform_bridge.h"
 #include "common/completion_flowers.h"
 #include "common/design_space.h"
+#include "common/enum_table.h"
 #include "common/scene_factors.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -87,10 +88,10 @@ void play(const char* file) {
 } // namespace
 
 const SettingsPanelLayout& settingsPanelLayout(ActivityScene scene) {
-    return *kLayouts[static_cast<int>(scene)];
+    return *rowOf<kActivitySceneCount>(kLayouts, scene);
 }
 const TapSounds& tapSounds(ActivityScene scene) {
-    return kTapSounds[static_cast<int>(scene)];
+    return rowOf<kActivitySceneCount>(kTapSounds, scene);
 }
 
 SettingsPanel::SettingsPanel(Layer& layer, ActivityScene scene, SceneMaker restart)

@@ -7,6 +7,7 @@
 // call into it. Every panel node is a plain sprite hit-tested by its box in the scene layer's space.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "engine/sprite.h"
 
 enum class ActivityScene { Spa, Haldi, Makeup, Dressup, GroomDressup, Ready };
+constexpr std::size_t kActivitySceneCount = static_cast<std::size_t>(ActivityScene::Ready) + 1;
 
 // The tap effects, idle animations and sounds that differ between scenes.
 enum class MoreGamesIdle { Sway, Wobble };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/platform_bridge.h"
+#include "common/enum_table.h"
 #include "engine/actions.h"
 #include "engine/log.h"
 
@@ -50,7 +51,7 @@ constexpr SidePanelStyle kStyles[] = {
 } // namespace
 
 const SidePanelStyle& sidePanelStyle(SidePanelScene scene) {
-    return kStyles[static_cast<int>(scene)];
+    return rowOf<kSidePanelSceneCount>(kStyles, scene);
 }
 
 SidePanels::SidePanels(Layer& layer, SidePanelScene scene, float sx, float sy)

@@ -5,6 +5,7 @@
 // restartScroll and event as thin members that call into it. All nodes belong to the scene's layer.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ struct SidePanelStyle {
 };
 
 enum class SidePanelScene { Makeup, Dressup, GroomDressup };
+constexpr std::size_t kSidePanelSceneCount = static_cast<std::size_t>(SidePanelScene::GroomDressup) + 1;
 const SidePanelStyle& sidePanelStyle(SidePanelScene scene);
 
 class SidePanels {

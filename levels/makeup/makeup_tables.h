@@ -3,6 +3,7 @@
 // say so lift or lower y by a fraction of I5Height, unscaled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/globals.h"
@@ -39,6 +40,7 @@ enum class Element {
     MascaraLayers,
     BlusherLayers,
 };
+constexpr std::size_t kElementCount = static_cast<std::size_t>(Element::BlusherLayers) + 1;
 enum class Kind { Plain, Hue, Special };
 
 struct LayoutRow {

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "common/completion_flowers.h"
 #include "common/design_space.h"
+#include "common/enum_table.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
@@ -75,71 +76,15 @@ bool MakeupView::init() {
     return true;
 }
 
+template <class S> S* MakeupView::place(const LayoutRow& row) {
+    auto sprite = S::create(row.picture);
+    sprite->setPosition(row.at.x * sx_, row.at.y * sy_);
+    sprite->setScale(sx_, sy_);
+    return addChild(std::move(sprite), row.z);
+}
+
 void MakeupView::addLayout() {
-    const auto place = [this](auto sprite, const LayoutRow& row) {
-        sprite->setPosition(row.at.x * sx_, row.at.y * sy_);
-        sprite->setScale(sx_, sy_);
-        return addChild(std::move(sprite), row.z);
-    };
-    for (const LayoutRow& row : kLayout) {
-        switch (row.element) {
-        case Element::Background:
-            background_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::Backdrop:
-            photo_->addBackdrop();
-            break;
-        case Element::Face:
-            face_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::EyeWhites:
-            eyeWhites_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::EyeShadowLayers:
-            addPaintLayers(EyeShadow);
-            break;
-        case Element::Eyes:
-            eyes_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::DefaultMascara:
-            defaultMascara_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::Eyebrows:
-            eyebrows_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::Lips:
-            lips_ = place(Sprite::create(row.picture), row);
-            break;
-        case Element::Necklace:
-            necklace_ = place(SpriteWithHue::create(row.picture), row);
-            break;
-        case Element::Hair:
-            hair_ = place(SpriteWithHue::create(row.picture), row);
-            break;
-        case Element::Earrings:
-            earrings_ = place(SpriteWithHue::create(row.picture), row);
-            break;
-        case Element::Slider:
-            slider_->create([this](ui::Slider* s, ui::Slider::EventType t) { slevent(s, t); });
-            break;
-        case Element::Bindi:
-            bindi_ = place(SpriteWithHue::create(row.picture), row);
-            bindi_->setHue(kBindiStartHue);
-            break;
-        case Element::NoseRing:
-            noseRing_ = place(SpriteWithHue::create(row.picture), row);
-            break;
-        case Element::TargetAreas:
-            addTargetAreas();
-            break;
-        case Element::MascaraLayers:
-            addPaintLayers(Mascara);
-            break;
-        case Element::BlusherLayers:
-            addPaintLayers(Blusher);
-            break;
-        }
-    }
+    for (const LayoutRow& row : kLayout) elementStep(row.element)(*this, row);
     // The background fills the visible area whatever its factors.
     const Size visible = Director::instance().getVisibleSize();
     background_->setPosition(visible.width / 2, visible.height / 2);
@@ -160,6 +105,46 @@ void MakeupView::addLayout() {
     };
     nextArrow_ = arrow(kNextArrow);
     previousArrow_ = arrow(kPreviousArrow);
+}
+
+MakeupView::ElementStep MakeupView::elementStep(Element element) {
+    using V = MakeupView&;
+    using R = const LayoutRow&;
+    struct Row {
+        Element element;
+        ElementStep make;
+    };
+    // One row per layout element, in the order of Element.
+    // clang-format off
+    static constexpr Row kRows[] = {
+        {Element::Background,      [](V v, R r) { v.background_ = v.place<Sprite>(r); }},
+        {Element::Backdrop,        [](V v, R) { v.photo_->addBackdrop(); }},
+        {Element::Face,            [](V v, R r) { v.face_ = v.place<Sprite>(r); }},
+        {Element::EyeWhites,       [](V v, R r) { v.eyeWhites_ = v.place<Sprite>(r); }},
+        {Element::EyeShadowLayers, [](V v, R) { v.addPaintLayers(EyeShadow); }},
+        {Element::Eyes,            [](V v, R r) { v.eyes_ = v.place<Sprite>(r); }},
+        {Element::DefaultMascara,  [](V v, R r) { v.defaultMascara_ = v.place<Sprite>(r); }},
+        {Element::Eyebrows,        [](V v, R r) { v.eyebrows_ = v.place<Sprite>(r); }},
+        {Element::Lips,            [](V v, R r) { v.lips_ = v.place<Sprite>(r); }},
+        {Element::Necklace,        [](V v, R r) { v.necklace_ = v.place<SpriteWithHue>(r); }},
+        {Element::Hair,            [](V v, R r) { v.hair_ = v.place<SpriteWithHue>(r); }},
+        {Element::Earrings,        [](V v, R r) { v.earrings_ = v.place<SpriteWithHue>(r); }},
+        {Element::Slider,          [](V v, R) {
+             v.slider_->create(
+                 [scene = &v](ui::Slider* s, ui::Slider::EventType t) { scene->slevent(s, t); });
+         }},
+        {Element::Bindi,           [](V v, R r) {
+             v.bindi_ = v.place<SpriteWithHue>(r);
+             v.bindi_->setHue(kBindiStartHue);
+         }},
+        {Element::NoseRing,        [](V v, R r) { v.noseRing_ = v.place<SpriteWithHue>(r); }},
+        {Element::TargetAreas,     [](V v, R) { v.addTargetAreas(); }},
+        {Element::MascaraLayers,   [](V v, R) { v.addPaintLayers(Mascara); }},
+        {Element::BlusherLayers,   [](V v, R) { v.addPaintLayers(Blusher); }},
+    };
+    // clang-format on
+    static_assert(rowsInOrder(kRows, &Row::element), "the rows follow Element");
+    return rowOf<kElementCount>(kRows, element).make;
 }
 
 void MakeupView::addStepTools() {

@@ -28,6 +28,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 
+namespace makeup {
+enum class Element;
+struct LayoutRow;
+} // namespace makeup
+
 class MakeupView : public engine::Layer {
   public:
     static constexpr int kLastStep = 10;   // steps 0 to 10
@@ -122,6 +127,10 @@ class MakeupView : public engine::Layer {
   private:
     // Creation (makeup_view.cpp).
     void addLayout();
+    // What a layout element makes from its row, one row per element.
+    using ElementStep = void (*)(MakeupView&, const makeup::LayoutRow&);
+    static ElementStep elementStep(makeup::Element element);
+    template <class S> S* place(const makeup::LayoutRow& row);
     void addStepTools();
     // Step bar (makeup_view.cpp).
     void tapArrow(bool next);

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "common/completion_flowers.h"
 #include "common/design_space.h"
+#include "common/enum_table.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -163,104 +164,42 @@ bool SpaView::onTouchBegan(const Touch& touch) {
 void SpaView::onTouchMoved(const Touch& touch) {
     touchWorld_ = touch.location;
     touch_ = convertToNodeSpace(touch.location);
-    for (int slot = 0; slot < kToolSlotCount; ++slot) {
-        if (!tools_[slot].active) continue;
-        switch (slot) {
-        case kBrush1Slot:
-            brushMoved(0);
-            break;
-        case kShower1Slot:
-            showerMoved(0);
-            break;
-        case kTowel1Slot:
-            towelMoved(0);
-            break;
-        case kBrush2Slot:
-            brushMoved(1);
-            break;
-        case kShower2Slot:
-            showerMoved(1);
-            break;
-        case kTowel2Slot:
-            towelMoved(1);
-            break;
-        case kBrush3Slot:
-            brushMoved(2);
-            break;
-        case kShower3Slot:
-            showerMoved(2);
-            break;
-        case kTowel3Slot:
-            towelMoved(2);
-            break;
-        case kLemonSlot:
-            lemonMoved();
-            break;
-        case kSteamerSlot:
-            steamerMoved();
-            break;
-        case kPimpleRemoverSlot:
-            pimpleRemoverMoved();
-            break;
-        case kTweezerSlot:
-            tweezerMoved();
-            break;
-        case kApplicatorSlot:
-            applicatorMoved();
-            break;
-        }
-    }
+    for (int slot = 0; slot < kToolSlotCount; ++slot)
+        if (tools_[slot].active) toolSteps(static_cast<ToolSlot>(slot)).moved(*this);
     rubDarkCircles();
 }
 
 void SpaView::onTouchEnded(const Touch& touch) {
     touchWorld_ = touch.location;
     touch_ = convertToNodeSpace(touch.location);
-    for (int slot = 0; slot < kToolSlotCount; ++slot) {
-        if (!tools_[slot].active) continue;
-        switch (slot) {
-        case kBrush1Slot:
-            brushReleased(0);
-            break;
-        case kShower1Slot:
-            showerReleased(0);
-            break;
-        case kTowel1Slot:
-            towelReleased(0);
-            break;
-        case kBrush2Slot:
-            brushReleased(1);
-            break;
-        case kShower2Slot:
-            showerReleased(1);
-            break;
-        case kTowel2Slot:
-            towelReleased(1);
-            break;
-        case kBrush3Slot:
-            brushReleased(2);
-            break;
-        case kShower3Slot:
-            showerReleased(2);
-            break;
-        case kTowel3Slot:
-            towelReleased(2);
-            break;
-        case kLemonSlot:
-            lemonReleased();
-            break;
-        case kSteamerSlot:
-            steamerReleased();
-            break;
-        case kPimpleRemoverSlot:
-        case kTweezerSlot:
-            release(static_cast<ToolSlot>(slot));
-            break;
-        case kApplicatorSlot:
-            applicatorReleased();
-            break;
-        }
-    }
+    for (int slot = 0; slot < kToolSlotCount; ++slot)
+        if (tools_[slot].active) toolSteps(static_cast<ToolSlot>(slot)).released(*this);
+}
+
+const SpaView::ToolSteps& SpaView::toolSteps(ToolSlot slot) {
+    using V = SpaView&;
+    // One row per tool slot, in the order of ToolSlot: what the held tool does as the finger moves and
+    // when it lets go.
+    // clang-format off
+    static constexpr ToolSteps kRows[] = {
+        {kBrush1Slot,        [](V v) { v.brushMoved(0); },         [](V v) { v.brushReleased(0); }},
+        {kShower1Slot,       [](V v) { v.showerMoved(0); },        [](V v) { v.showerReleased(0); }},
+        {kTowel1Slot,        [](V v) { v.towelMoved(0); },         [](V v) { v.towelReleased(0); }},
+        {kBrush2Slot,        [](V v) { v.brushMoved(1); },         [](V v) { v.brushReleased(1); }},
+        {kShower2Slot,       [](V v) { v.showerMoved(1); },        [](V v) { v.showerReleased(1); }},
+        {kTowel2Slot,        [](V v) { v.towelMoved(1); },         [](V v) { v.towelReleased(1); }},
+        {kBrush3Slot,        [](V v) { v.brushMoved(2); },         [](V v) { v.brushReleased(2); }},
+        {kShower3Slot,       [](V v) { v.showerMoved(2); },        [](V v) { v.showerReleased(2); }},
+        {kTowel3Slot,        [](V v) { v.towelMoved(2); },         [](V v) { v.towelReleased(2); }},
+        {kLemonSlot,         [](V v) { v.lemonMoved(); },          [](V v) { v.lemonReleased(); }},
+        {kSteamerSlot,       [](V v) { v.steamerMoved(); },        [](V v) { v.steamerReleased(); }},
+        {kPimpleRemoverSlot, [](V v) { v.pimpleRemoverMoved(); },  [](V v) { v.release(kPimpleRemoverSlot); }},
+        {kTweezerSlot,       [](V v) { v.tweezerMoved(); },        [](V v) { v.release(kTweezerSlot); }},
+        {kApplicatorSlot,    [](V v) { v.applicatorMoved(); },     [](V v) { v.applicatorReleased(); }},
+    };
+    // clang-format on
+    static_assert(rowsInOrder(kRows, &ToolSteps::slot), "the rows follow ToolSlot");
+    return rowOf<kToolSlotCount>(kRows, slot);
 }
 
 void SpaView::onKeyReleased(int keyCode) {

@@ -131,6 +131,14 @@ class SpaView : public engine::Layer {
     void createBlemishTools();
     void createProbeAndPaint();
 
+    // What a held tool does as the finger moves and when it lets go, one row per tool slot.
+    struct ToolSteps {
+        spa::ToolSlot slot;
+        void (*moved)(SpaView&);
+        void (*released)(SpaView&);
+    };
+    static const ToolSteps& toolSteps(spa::ToolSlot slot);
+
     // Shared tool machinery.
     engine::Vec2 at(engine::Vec2 design) const { return {design.x * sx_, design.y * sy_}; }
     engine::Vec2 workingPoint(spa::ToolSlot slot) const;
