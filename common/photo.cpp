@@ -116,7 +116,11 @@ void Photo::createScreenshot(float) {
     const Size visible = Director::instance().getVisibleSize();
     auto texture = RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     texture->setPosition(visible.width / 2, visible.height / 2);
-    ++SNAP;
+    // Numbers an earlier launch already wrote are skipped, so no photo of it is overwritten.
+    const int previousSnap = SNAP;
+    const std::string dir = FileUtils::instance().writablePath();
+    do ++SNAP;
+    while (FileUtils::exists(dir + "screenshot" + std::to_string(SNAP) + ".png"));
     const std::string name = "screenshot" + std::to_string(SNAP) + ".png";
     const float scaleY = layer_.getScaleY();
     layer_.setScaleY(1);
@@ -128,7 +132,7 @@ void Photo::createScreenshot(float) {
 
     for (Node* n : hidden) n->setVisible(true);
     if (!saved) {
-        --SNAP; // the newest file written keeps its number
+        SNAP = previousSnap; // the newest file written keeps its number
         givePhotoUp("the screenshot " + name + " could not be written to " +
                     FileUtils::instance().writablePath());
         return;
@@ -197,7 +201,10 @@ void Photo::onFrameTouch(Vec2 p) {
 }
 
 void Photo::leavePhotoMode() {
-    if (backdrop_) backdrop_->runAction(fadeOut(0.1));
+    if (backdrop_) {
+        backdrop_->stopAllActions(); // a fade-in still waiting would cover the scene for good
+        backdrop_->runAction(fadeOut(0.1));
+    }
     if (Sprite* camera = panel_.cameraButton()) camera->setOpacity(kNormalPlay);
 }
 

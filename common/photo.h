@@ -1,6 +1,7 @@
 // Photo and share: the camera button hides every control, renders the scene into an off-screen texture,
-// saves it as "screenshot<SNAP>.png" (SNAP raised first) in the writable directory, flashes, and then shows
-// the picture in a frame with a share button and a close button. Share hands the newest file to the host.
+// saves it as "screenshot<SNAP>.png" (SNAP raised first, past any number already on disk, so photos of an
+// earlier launch are kept) in the writable directory, flashes, and then shows the picture in a frame with
+// a share button and a close button. Share hands the newest file to the host.
 //
 // Photo mode is carried by the camera button's opacity (SettingsPanel::cameraButton): 255 normal play,
 // 254 while a photo is taken or shown. The scene's touch handler lets no control but the photo frame act

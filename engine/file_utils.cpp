@@ -111,11 +111,15 @@ std::optional<std::string> FileUtils::readText(const std::string& name) const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writable_ = dir;
+    // Made absolute now: files written there are later read back by full path, whatever the search path.
+    std::error_code ec;
+    writable_ = dir.empty() ? dir : fs::absolute(dir, ec).lexically_normal().string();
+    if (ec) writable_ = dir;
 }
 
 std::string FileUtils::writablePath() const {
     std::string dir = writable_;
+    std::error_code ec;
 #if defined(__ANDROID__)
     // The app's own files directory, which the host shares with the share sheet.
     if (dir.empty())
@@ -127,10 +131,10 @@ std::string FileUtils::writablePath() const {
         else if (const char* home = std::getenv("HOME"); home && *home)
             dir = std::string(home) + "/.local/share/zirvalo";
         else
-            dir = "./zirvalo-data";
+            dir = fs::absolute("zirvalo-data", ec).string();
     }
+    if (dir.empty()) dir = "zirvalo-data";
     if (dir.back() != '/') dir += '/';
-    std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) logWarningOnce("files", dir, "cannot create the writable directory " + dir + ": " + ec.message());
     return dir;

@@ -56,6 +56,7 @@ bool MakeupView::init() {
     photo_->onPhotoStart = [this] {
         panelIndex_ = kPanelAfterCamera;
         outSidePanel();
+        slider_->sendAway(); // as in the dress-ups: nothing recolours the jewellery behind the photo
     };
     photo_->controlsToHide = [this] {
         std::vector<Node*> nodes;

@@ -229,24 +229,75 @@ TEST_F(PhotoTest, DarkBackdropOfTheDressUpsShowsDuringThePhotoAndGoesOnClose) {
 }
 
 TEST_F(PhotoTest, AScreenshotThatCannotBeWrittenLeavesPhotoModeWithoutAPhoto) {
-    // A file where the writable directory should be.
-    const std::string blocked = dir + "/blocked";
-    std::ofstream(blocked) << "x";
-    FileUtils::instance().setWritablePath(blocked + "/shots");
-    tapNode(camera());
-    seconds(1);
-    EXPECT_FALSE(photo->isPhotoMode()) << "controls usable again";
-    EXPECT_EQ(photo->photo(), nullptr);
-    EXPECT_EQ(SNAP, 0) << "SNAP still names the newest file written";
-    EXPECT_TRUE(camera()->isVisible());
-    EXPECT_TRUE(scene->control->isVisible());
-    EXPECT_FLOAT_EQ(scene->getScaleY(), 0.8f);
+    // In the scenes with a dark backdrop too: its fade-in, still waiting when the save fails, must not
+    // cover the scene afterwards.
+    for (ActivityScene kind : {ActivityScene::Ready, ActivityScene::Dressup, ActivityScene::Makeup}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SNAP = 0;
+        open(kind);
+        seconds(1.2); // the makeup's camera shows up after a second
+        // A file where the writable directory should be.
+        const std::string blocked = dir + "/blocked";
+        std::ofstream(blocked) << "x";
+        FileUtils::instance().setWritablePath(blocked + "/shots");
+        tapNode(camera());
+        seconds(1);
+        EXPECT_FALSE(photo->isPhotoMode()) << "controls usable again";
+        EXPECT_EQ(photo->photo(), nullptr);
+        EXPECT_EQ(SNAP, 0) << "SNAP still names the newest file written";
+        EXPECT_TRUE(camera()->isVisible());
+        EXPECT_TRUE(scene->control->isVisible());
+        EXPECT_FLOAT_EQ(scene->getScaleY(), 0.8f);
+        if (photo->backdrop()) {
+            EXPECT_EQ(photo->backdrop()->getOpacity(), 0);
+        }
+        // The scene is still what the player sees: the character where the squash draws it.
+        const Image screen = render();
+        EXPECT_EQ(pixelAt(screen, 384, 512 + (900 - 512) * 0.8f), kCharacter);
+        EXPECT_EQ(pixelAt(screen, 100, 100), kBackground);
 
-    // Once the directory works, the next photo is screenshot1.
-    FileUtils::instance().setWritablePath(dir);
+        // Once the directory works, the next photo is screenshot1.
+        FileUtils::instance().setWritablePath(dir);
+        takePhoto();
+        EXPECT_TRUE(std::filesystem::exists(shot(1)));
+        ASSERT_NE(photo->photo(), nullptr);
+        std::filesystem::remove(shot(1));
+    }
+}
+
+TEST_F(PhotoTest, PhotosOfAnEarlierLaunchAreNeverOverwritten) {
+    // Screenshots 1 and 3 are left from an earlier launch; this launch's SNAP starts at 0 again.
+    for (int n : {1, 3}) std::ofstream(shot(n)) << "earlier launch";
+    takePhoto();
+    EXPECT_EQ(SNAP, 2);
+    ASSERT_NE(photo->photo(), nullptr);
+    EXPECT_EQ(photo->photo()->getTexture()->name(), shot(2));
+    tapNode(photo->closeButton());
+    seconds(0.6);
+    takePhoto();
+    EXPECT_EQ(SNAP, 4) << "screenshot3 is skipped";
+    EXPECT_EQ(photo->photo()->getTexture()->name(), shot(4));
+    tapNode(photo->shareButton());
+    EXPECT_EQ(host.calls.back().args.back(), shot(4));
+    for (int n : {1, 3}) {
+        std::ifstream in(shot(n));
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "earlier launch") << n;
+    }
+}
+
+TEST_F(PhotoTest, ARelativeWritableDirectoryIsReadBackFromWhereThePhotoWasWritten) {
+    const std::filesystem::path relative = std::filesystem::relative(dir, std::filesystem::current_path());
+    ASSERT_FALSE(relative.is_absolute());
+    FileUtils::instance().setWritablePath(relative.string());
     takePhoto();
     EXPECT_TRUE(std::filesystem::exists(shot(1)));
-    ASSERT_NE(photo->photo(), nullptr);
+    ASSERT_NE(photo->photo(), nullptr) << "the photo is found where it was written";
+    EXPECT_TRUE(std::filesystem::equivalent(photo->photo()->getTexture()->name(), shot(1)));
+    tapNode(photo->shareButton());
+    EXPECT_TRUE(std::filesystem::equivalent(host.calls.back().args.back(), shot(1)))
+        << "the host gets a path it can open";
 }
 
 TEST_F(PhotoTest, AScreenshotThatCannotBeReadBackLeavesPhotoModeWithoutAPhoto) {

@@ -224,6 +224,8 @@ TEST_F(MakeupTest, ThePhotoLeavesTheControlsOutAndBringsThemBack) {
     FileUtils::instance().setWritablePath(tempDir());
     tapNode(view->settingsPanel()->cameraButton());
     EXPECT_EQ(view->panelIndex(), MakeupView::kPanelAfterCamera);
+    EXPECT_EQ(view->hueSlider()->slider()->getPosition(), Vec2(-270, 400))
+        << "the camera sends the slider away, as the dress-ups do";
     seconds(1.2);
     ASSERT_EQ(SNAP, 1);
     const Image shot = loadImageFile(FileUtils::instance().writablePath() + "screenshot1.png");
@@ -244,10 +246,11 @@ TEST_F(MakeupTest, ThePhotoLeavesTheControlsOutAndBringsThemBack) {
     EXPECT_NE(rgb(shot, 600, shot.height - 1 - 20), rgb(bar, 600, 54));
     EXPECT_NE(rgb(shot, 70, shot.height - 1 - 400),
               rgb(sliderBar, sliderBar.width / 2, sliderBar.height / 2));
-    // ... and they are back on screen after it.
+    // ... and they are back on screen after it; the slider stays away until the next jewellery tap.
     for (const Node* n :
          {static_cast<const Node*>(view->stepBar()), static_cast<const Node*>(view->nextArrow()),
           static_cast<const Node*>(view->stepTool(8)), static_cast<const Node*>(view->hueSlider()->slider())})
         EXPECT_TRUE(n->isVisible());
     EXPECT_FLOAT_EQ(view->sidePanels()->panel(8)->getPositionX(), 1000);
+    EXPECT_EQ(view->hueSlider()->slider()->getPosition(), Vec2(-270, 400));
 }
