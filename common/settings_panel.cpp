@@ -209,7 +209,7 @@ void SettingsPanel::onTouchBegan(Vec2 p) {
         sound_->setTexture(on ? "sound.png" : "mute.png");
     }
     // Restart: a fresh scene of the same class; the globals stay as they are.
-    if (restart_ && restart_->getBoundingBox().containsPoint(p) && buttonsEnabled_) {
+    if (restart_ && restart_->getBoundingBox().containsPoint(p) && buttonsEnabled_ && !levelEnding_) {
         TapSound();
         auto replace = [maker = restartScene_] {
             if (maker) Director::instance().replaceScene(maker(), Fade{kRestartFadeSeconds});
@@ -281,13 +281,15 @@ bool runNextLevelSequence(SettingsPanel& panel, Node& latch, Node& background, i
     if (Node* scene = background.getParent())
         addCompletionFlowers(*scene, panel.sx(), panel.sy(), kCompletionFlowersZ);
     latch.setOpacity(254);
+    panel.endLevel();
     const float m = panel.m();
     latch.runAction(sequence(scaleTo(0.1, m * kPressScale), scaleTo(0.1, m), delay(0.5), scaleTo(0, 0)));
     LevelNo = nextLevel;
     background.runAction(sequence(delay(1.0), callFunc([cb = std::move(firstCallback)] {
                                       if (cb) cb();
                                   }),
-                                  callFunc([] {
+                                  callFunc([nextLevel] {
+                                      LevelNo = nextLevel;
                                       Director::instance().replaceScene(LoadingScreen::createScene(),
                                                                         Fade{kRestartFadeSeconds});
                                   })));

@@ -77,6 +77,9 @@ class SettingsPanel {
     // breathing. Set before the first tap.
     std::function<void()> onOpened, onClosed;
 
+    // The level is ending (a next or done tap): the restart button does nothing from now on.
+    void endLevel() { levelEnding_ = true; }
+    bool isLevelEnding() const { return levelEnding_; }
     bool isOpen() const { return open_; }
     bool areButtonsEnabled() const { return buttonsEnabled_; }
     bool isLocked() const { return locked_; }
@@ -103,7 +106,7 @@ class SettingsPanel {
     const TapSounds& sounds_;
     SceneMaker restartScene_;
     float sx_ = 1, sy_ = 1, m_ = 1;
-    bool open_ = false, locked_ = false, buttonsEnabled_ = false;
+    bool open_ = false, locked_ = false, buttonsEnabled_ = false, levelEnding_ = false;
     engine::Sprite* settings_ = nullptr;
     engine::Sprite* moreGames_ = nullptr;
     engine::Sprite* sound_ = nullptr;
@@ -115,6 +118,8 @@ class SettingsPanel {
 
 // The dress-ups' next-level sequence: latched by `latch`'s opacity (acts once, while it is 255).
 // Plays the sounds, the completion flowers, sets LevelNo and, 1 s later, runs `firstCallback` (may be
-// empty) and opens the loading screen with a 0.5 s fade. Answers whether it acted.
+// empty), sets LevelNo again (the go-home popup may have written 7 meanwhile, and its no lets the level
+// end here) and opens the loading screen with a 0.5 s fade. Restart is ignored from the tap on. Answers
+// whether it acted.
 bool runNextLevelSequence(SettingsPanel& panel, engine::Node& latch, engine::Node& background, int nextLevel,
                           std::function<void()> firstCallback);

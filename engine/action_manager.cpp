@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/acting_node.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ void ActionManager::update(double dt) {
         double left = dt;
         // Keep the action alive while it runs: its own step may stop it (and so mark the entry dead).
         Action* action = entries_[i].action.get();
+        const ActingNode acting(entries_[i].target);
         if (action->step(entries_[i].target, left)) entries_[i].alive = false;
     }
     updating_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/acting_node.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -74,17 +75,38 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     sceneChanged();
 }
 
+bool Director::acceptSceneChange(bool leaving) {
+    const Scene* asker = ActingNode::scene();
+    if (!asker) return true;
+    if (isInTransition() || stack_.empty() || asker != stack_.back().get() || asker->askedToLeave_)
+        return false;
+    if (leaving) stack_.back()->askedToLeave_ = true;
+    return true;
+}
+
 void Director::replaceScene(std::unique_ptr<Scene> scene, Fade fade) {
-    if (scene) ops_.push_back({SceneOp::Replace, std::move(scene), fade});
+    if (!scene) return;
+    if (acceptSceneChange(true))
+        ops_.push_back({SceneOp::Replace, std::move(scene), fade});
+    else
+        releaseLater(std::move(scene));
 }
 void Director::replaceAllScenes(std::unique_ptr<Scene> scene, Fade fade) {
-    if (scene) ops_.push_back({SceneOp::ReplaceAll, std::move(scene), fade});
+    if (!scene) return;
+    if (acceptSceneChange(true))
+        ops_.push_back({SceneOp::ReplaceAll, std::move(scene), fade});
+    else
+        releaseLater(std::move(scene));
 }
 void Director::pushScene(std::unique_ptr<Scene> scene) {
-    if (scene) ops_.push_back({SceneOp::Push, std::move(scene), {}});
+    if (!scene) return;
+    if (acceptSceneChange(false))
+        ops_.push_back({SceneOp::Push, std::move(scene), {}});
+    else
+        releaseLater(std::move(scene));
 }
 void Director::popScene() {
-    ops_.push_back({SceneOp::Pop, nullptr, {}});
+    if (acceptSceneChange(true)) ops_.push_back({SceneOp::Pop, nullptr, {}});
 }
 
 void Director::sceneChanged() {
@@ -247,19 +269,25 @@ std::string pointLine(const char* verb, Vec2 px) {
 void Director::touchBeganAt(Vec2 px) {
     if (recorder_) recorder_->input(pointLine("down", px));
     if (!sceneForInput()) return; // no touch reaches a scene during a fade
+    const ActingNode acting(sceneForInput());
     input_.touchBegan(sceneForInput(), windowToWorld(px));
 }
 void Director::touchMovedTo(Vec2 px) {
     if (recorder_) recorder_->input(pointLine("move", px));
+    const ActingNode acting(sceneForInput());
     input_.touchMoved(sceneForInput(), windowToWorld(px));
 }
 void Director::touchEndedAt(Vec2 px) {
     if (recorder_) recorder_->input(pointLine("up", px));
+    const ActingNode acting(sceneForInput());
     input_.touchEnded(sceneForInput(), windowToWorld(px));
 }
 void Director::keyReleased(int keyCode) {
     if (recorder_ && keyCode == KeyBack) recorder_->input("key back");
-    if (Scene* s = sceneForInput()) input_.keyReleased(s, keyCode);
+    if (Scene* s = sceneForInput()) {
+        const ActingNode acting(s);
+        input_.keyReleased(s, keyCode);
+    }
 }
 
 } // namespace engine

@@ -7,6 +7,12 @@
 // is popped. A touch in progress is cancelled when its scene is covered or replaced (the listener's
 // cancel, or its end if it has none). When a scene is released, the textures nothing uses any more are
 // dropped from the cache. Time only passes through step(dt): tests and scripted runs drive it exactly.
+//
+// One scene change wins. A change asked for from a scene's own code (its schedules, actions and input
+// listeners) is dropped when that scene is not the running one, or when it has already asked to be
+// replaced or popped; during a fade the old scene counts as having asked. So a delayed step of a scene
+// that is already leaving, or of a scene covered by another, changes nothing. Pushing a scene over itself
+// does not count as leaving. Changes asked for outside any scene's code (launch, tests) are always taken.
 #pragma once
 
 #include <deque>
@@ -107,6 +113,7 @@ class Director {
         double duration = 0, elapsed = 0;
         bool releaseStack = false;
     };
+    bool acceptSceneChange(bool leaving); // the rule above, for the scene whose code asks
     void applySceneOps();
     void finishTransition();
     void releaseCoveredScenes();

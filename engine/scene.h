@@ -19,6 +19,13 @@ class Scene : public Node {
     const char* className() const override { return "Scene"; }
     // The class name of the layer the scene holds (its first child), for traces.
     const char* contentName() const;
+    // Whether this scene's own code has already asked to be replaced or popped (the director then drops
+    // any further scene change it asks for).
+    bool hasAskedToLeave() const { return askedToLeave_; }
+
+  private:
+    friend class Director;
+    bool askedToLeave_ = false;
 };
 
 class Layer : public Node {

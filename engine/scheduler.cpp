@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/acting_node.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void Scheduler::update(double dt) {
             entries_[i].elapsed = 0;
             if (entries_[i].once) entries_[i].alive = false;
             StepFn fn = entries_[i].fn; // the step may replace or drop its own entry
+            const ActingNode acting(entries_[i].target);
             fn(sinceLast);
             continue;
         }
@@ -69,6 +71,7 @@ void Scheduler::update(double dt) {
             if (entries_[i].once) entries_[i].alive = false;
             const float ran = static_cast<float>(entries_[i].interval);
             StepFn fn = entries_[i].fn;
+            const ActingNode acting(entries_[i].target);
             fn(ran);
             if (entries_[i].once) break;
         }

@@ -271,6 +271,7 @@ void MakeupView::tapDoneButton() {
     // Every tap within the second before the loading screen would queue another one; the level ends once.
     if (doneTapped_) return;
     doneTapped_ = true;
+    panel_->endLevel(); // restart is ignored from now on
     addCompletionFlowers(*this, sx_, sy_, kCompletionFlowersZ);
     TapSound();
     doneButton()->runAction(pressAction(kPressStep, m_));

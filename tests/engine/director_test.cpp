@@ -158,3 +158,82 @@ TEST_F(DirectorTest, ReleasingASceneDropsThePicturesOnlyItUsed) {
     EXPECT_EQ(director().textureCache().find("only_first"), nullptr);
     EXPECT_NE(director().textureCache().find("shared"), nullptr) << "still shown by the new scene";
 }
+
+TEST_F(DirectorTest, OneSceneChangeWinsWhateverTheScenesDelayedStepsAskLater) {
+    // Scene A's code (and that of the scenes it brings) asks for changes from schedules and actions; the
+    // director takes them only from the running scene, and only until it has asked to leave.
+    const auto replaceWith = [](const char* name, double fade = 0) {
+        return [name, fade] { Director::instance().replaceScene(sceneOf(name), Fade{fade}); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Layer& a)> play;
+        std::vector<std::string> entered; // after A
+    };
+    const Case cases[] = {
+        {"a second replace from the same scene is dropped",
+         [&](Layer& a) {
+             a.scheduleOnce(
+                 "first", [=](float) { replaceWith("B")(); }, 0.1);
+             a.runAction(sequence(delay(0.2), callFunc(replaceWith("C"))));
+             a.scheduleOnce(
+                 "later", [=](float) { replaceWith("D")(); }, 0.1);
+         },
+         {"B"}},
+        {"during a fade the leaving scene asks for nothing",
+         [&](Layer& a) {
+             a.scheduleOnce(
+                 "leave", [=](float) { replaceWith("B", 1.0)(); }, 0.1);
+             a.scheduleOnce(
+                 "late", [=](float) { replaceWith("C")(); }, 0.5);
+         },
+         {"B"}},
+        {"the incoming scene is not the running one until its fade ends",
+         [&](Layer& a) {
+             a.scheduleOnce(
+                 "leave",
+                 [](float) {
+                     Layer* b = nullptr;
+                     auto scene = sceneOf("B", &b);
+                     b->scheduleOnce(
+                         "too early", [](float) { Director::instance().replaceScene(sceneOf("C")); }, 0.3);
+                     Director::instance().replaceScene(std::move(scene), Fade{1.0});
+                 },
+                 0.1);
+         },
+         {"B"}},
+        {"pushing a scene over itself is not leaving: after the pop its pending step runs",
+         [&](Layer& a) {
+             a.scheduleOnce(
+                 "cover",
+                 [](float) {
+                     Layer* popup = nullptr;
+                     auto scene = sceneOf("Popup", &popup);
+                     popup->scheduleOnce(
+                         "no", [](float) { Director::instance().popScene(); }, 0.2);
+                     Director::instance().pushScene(std::move(scene));
+                 },
+                 0.1);
+             a.runAction(sequence(delay(0.5), callFunc(replaceWith("B"))));
+         },
+         {"Popup", "A", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director().endAllScenes();
+        Layer* a = nullptr;
+        director().runWithScene(sceneOf("A", &a));
+        frames(1);
+        traceLines.clear();
+        c.play(*a);
+        seconds(2.5);
+        EXPECT_EQ(sceneEvents(), c.entered);
+    }
+
+    // Changes asked outside any scene's code are always taken, in order.
+    traceLines.clear();
+    director().replaceScene(sceneOf("C"));
+    director().replaceScene(sceneOf("D"));
+    frames(1);
+    EXPECT_EQ(sceneEvents(), (std::vector<std::string>{"C", "D"}));
+}
