@@ -50,6 +50,7 @@ std::string commandLineUsage() {
            "  --start-level N       for development: the first loading screen opens scene N (0 home,\n"
            "                        1 to 6 the levels, 7 the level screen)\n"
            "  --store-link URL      the store page (rate and share)\n"
+           "  --more-games-link URL the page more games opens (default: the store page)\n"
            "  --host-class PATH     the host activity's class path\n"
            "  --promo-endpoint URL  the promotion server (scheme and host)\n"
            "  --probe-url URL       the connectivity probe's address\n"
@@ -58,9 +59,8 @@ std::string commandLineUsage() {
            "\n"
            "Settings are read from $XDG_CONFIG_HOME/zirvalo/settings.conf (else "
            "~/.config/zirvalo/settings.conf)\n"
-           "as \"key = value\" lines (store-link, host-class, promo-endpoint, probe-url);\n"
+           "as \"key = value\" lines (store-link, more-games-link, host-class, promo-endpoint, probe-url);\n"
            "the flags override them.\n"
-           "Keys: the left mouse button is the finger; Escape or Backspace is the back key; F11 or "
-           "Alt+Enter\n"
-           "toggles full screen.\n";
+           "Keys: the left mouse button is the finger; Escape or Backspace is the back key;\n"
+           "F11 or Alt+Enter toggles full screen.\n";
 }

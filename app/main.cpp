@@ -12,6 +12,7 @@
 #include "app/app_delegate.h"
 #include "app/asset_folder.h"
 #include "app/command_line.h"
+#include "app/desktop_host.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "engine/application.h"
@@ -26,6 +27,7 @@
 namespace {
 
 std::unique_ptr<AppDelegate> appOwner; // one delegate per process
+DesktopHostActivity desktopHost;       // more games, share and exit with the desktop's means
 
 // Without --headless the window needs a display, unless the user picked a video driver themselves.
 bool displayAvailable() {
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     if (line.launch.assetsDir.empty()) return 1;
 
     engine::logDebug("main", "starting the game");
+    engine::setHostActivity(&desktopHost);
     appOwner = std::make_unique<AppDelegate>(); // replaces (and destroys) any earlier delegate
     const int code = engine::runApplication(*appOwner, line.launch);
     appOwner.reset();

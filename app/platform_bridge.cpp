@@ -33,11 +33,13 @@ void kivExitByBackKey() {
     call("exitByBackKey");
 }
 
+std::string sharedPhotoPath() {
+    return engine::FileUtils::instance().writablePath() + "screenshot" + std::to_string(SNAP) + ".png";
+}
+
 void kivShowShare() {
-    const std::string shot =
-        engine::FileUtils::instance().writablePath() + "screenshot" + std::to_string(SNAP) + ".png";
     engine::callHostStaticMethod(settings().hostClassPath, "Share",
-                                 {"Zirvalo", settings().storeLink, "", "", shot});
+                                 {"Zirvalo", settings().storeLink, "", "", sharedPhotoPath()});
 }
 
 void openLink(const std::string& url) {

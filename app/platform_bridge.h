@@ -14,4 +14,5 @@ void kivShowPopupAds();         // showPopupAds
 void kivExitByBackKey();        // exitByBackKey
 // Share: title "Zirvalo", the store link, "", "", and the full path of the newest screenshot.
 void kivShowShare();
+std::string sharedPhotoPath();         // the newest screenshot's full path, as share passes it
 void openLink(const std::string& url); // the platform's open-link operation

@@ -15,6 +15,7 @@ Settings& current() {
         "org/quellora/zirvalo/AppActivity",
         "", // no promotion server unless one is configured
         "https://www.google.com",
+        "", // more games shows the store page unless a page is configured
     };
     return s;
 }
@@ -25,6 +26,7 @@ std::string* field(Settings& s, const std::string& key) {
     if (key == "host-class") return &s.hostClassPath;
     if (key == "promo-endpoint") return &s.promoEndpoint;
     if (key == "probe-url") return &s.probeUrl;
+    if (key == "more-games-link") return &s.moreGamesLink;
     return nullptr;
 }
 
@@ -38,6 +40,10 @@ std::string trimmed(const std::string& s) {
 
 const Settings& settings() {
     return current();
+}
+
+std::string moreGamesPage() {
+    return current().moreGamesLink.empty() ? current().storeLink : current().moreGamesLink;
 }
 
 std::string defaultSettingsFile() {

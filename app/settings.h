@@ -1,11 +1,10 @@
-// Settings the game needs from its surroundings: the store-page link, the host activity's class path,
-// the promotion server's endpoint and the connectivity probe's address.
+// Settings the game needs from its surroundings: the store-page link, the more-games page, the host
+// activity's class path, the promotion server's endpoint and the connectivity probe's address.
 //
 // The defaults live in settings.cpp. A settings file (by default $XDG_CONFIG_HOME/zirvalo/settings.conf,
 // else ~/.config/zirvalo/settings.conf) may override them, one "key = value" a line with the keys
-// store-link, host-class, promo-endpoint and probe-url (a line starting with '#' is a comment); the
-// command-line flags
-// --store-link, --host-class, --promo-endpoint and --probe-url override both.
+// store-link, more-games-link, host-class, promo-endpoint and probe-url (a line starting with '#' is a
+// comment); the command-line flags of the same names (--store-link and the rest) override both.
 #pragma once
 
 #include <string>
@@ -15,7 +14,11 @@ struct Settings {
     std::string hostClassPath; // where the host's static methods live
     std::string promoEndpoint; // scheme and host of the promotion server; empty: no promotion is asked for
     std::string probeUrl;      // a well-known public address that shows the network works
+    std::string moreGamesLink; // the desktop's more-games page; empty: the store page
 };
+
+// The page more games opens on the desktop: the more-games link, else the store page.
+std::string moreGamesPage();
 
 const Settings& settings();
 std::string defaultSettingsFile();

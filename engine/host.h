@@ -1,8 +1,9 @@
 // The host activity: the platform-side part of the app, reached through static methods by name (ads,
 // more games, share, exit), and the platform's open-link operation.
 //
-// Every call is fire-and-forget and traced. On the desktop the default host only logs; tests install a
-// recording host. A host that does not know a method ignores the call.
+// Every call is fire-and-forget and traced. On the desktop the default host logs the calls and opens
+// links; the game installs its own desktop host, tests a recording one. A host that does not know a method
+// ignores the call.
 #pragma once
 
 #include <string>
@@ -27,5 +28,13 @@ HostActivity& hostActivity();
 void callHostStaticMethod(const std::string& classPath, const std::string& method,
                           const std::vector<std::string>& stringArgs = {});
 void openUrl(const std::string& url);
+
+// The desktop's own open operation (SDL_OpenURL, which hands the link to xdg-open), for hosts that stand
+// in for the phone's: a web link (http, https) in the browser, or a file directly inside the app's
+// writable directory in the desktop's default application for it. Anything else is refused with one
+// warning; a headless run (no display, or the offscreen driver) opens nothing. True when the link was
+// handed to the desktop.
+bool openOnDesktop(const std::string& url);
+bool openWritableFileOnDesktop(const std::string& path);
 
 } // namespace engine

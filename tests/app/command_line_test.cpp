@@ -122,8 +122,8 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnceAndExitZero) {
     EXPECT_TRUE(help.err.empty()) << help.err;
     for (const char* flag :
          {"--headless", "--size", "--fixed-step", "--script", "--record", "--trace", "--writable-dir",
-          "--assets", "--seed", "--verbose", "--start-level", "--store-link", "--host-class",
-          "--promo-endpoint", "--probe-url", "--help", "--version"})
+          "--assets", "--seed", "--verbose", "--start-level", "--store-link", "--more-games-link",
+          "--host-class", "--promo-endpoint", "--probe-url", "--help", "--version"})
         EXPECT_NE(help.out.find(std::string("  ") + flag + " "), std::string::npos) << flag;
 
     // The version is the one the build file gives the project.
