@@ -94,7 +94,7 @@ TEST(AppDelegate, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
     Director::destroy();
 }
 
-TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResized) {
+TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResizedAndMadeFullScreen) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
     resetGlobalsForTesting();
     const WindowOptions saved = GLView::defaultWindowOptions();
@@ -113,6 +113,10 @@ TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResized) {
     EXPECT_LT(minW, 300);
     EXPECT_LT(minH, 400);
     EXPECT_TRUE(maxW == 0 || maxW > 300) << "no maximum at the start size";
+    view->toggleFullscreen(); // F11 or Alt+Enter
+    EXPECT_TRUE(view->isFullscreen());
+    view->toggleFullscreen();
+    EXPECT_FALSE(view->isFullscreen());
     GLView::setDefaultWindowOptions(saved);
     Director::destroy();
 }
