@@ -55,20 +55,35 @@ namespace {
 
 // --- Timed ------------------------------------------------------------------------------------------
 
-class MoveAction : public IntervalAction {
+// Move-to owns the position while it runs.
+class MoveToAction : public IntervalAction {
   public:
-    MoveAction(double s, Vec2 v, bool relative) : IntervalAction(s), value_(v), relative_(relative) {}
-    void begin(Node* n) override {
-        from_ = n->getPosition();
-        to_ = relative_ ? from_ + value_ : value_;
-    }
+    MoveToAction(double s, Vec2 to) : IntervalAction(s), to_(to) {}
+    void begin(Node* n) override { from_ = n->getPosition(); }
     void update(Node* n, float t) override {
         n->setPosition(lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t));
     }
 
   private:
-    Vec2 value_, from_, to_;
-    bool relative_;
+    Vec2 to_, from_;
+};
+
+// Move-by adds the part of its offset covered since the last update to wherever the node is now, so a
+// position set meanwhile (directly or by another action) is kept and the move goes on around it.
+class MoveByAction : public IntervalAction {
+  public:
+    MoveByAction(double s, Vec2 delta) : IntervalAction(s), delta_(delta) {}
+    void begin(Node*) override { covered_ = 0; }
+    void update(Node* n, float t) override {
+        const float step = t - covered_;
+        covered_ = t;
+        const Vec2 p = n->getPosition();
+        n->setPosition(p.x + delta_.x * step, p.y + delta_.y * step);
+    }
+
+  private:
+    Vec2 delta_;
+    float covered_ = 0;
 };
 
 class ScaleAction : public IntervalAction {
@@ -311,10 +326,10 @@ class EaseAction : public IntervalAction {
 } // namespace
 
 IntervalPtr moveTo(double s, Vec2 p) {
-    return std::make_unique<MoveAction>(s, p, false);
+    return std::make_unique<MoveToAction>(s, p);
 }
 IntervalPtr moveBy(double s, Vec2 d) {
-    return std::make_unique<MoveAction>(s, d, true);
+    return std::make_unique<MoveByAction>(s, d);
 }
 IntervalPtr scaleTo(double s, float scale) {
     return std::make_unique<ScaleAction>(s, scale, scale, false);

@@ -290,6 +290,8 @@ void SpaView::allToolTouchEnabled(float) {
 }
 
 void SpaView::blinkLoop(double firstDelay) {
+    // One loop at a time: each added loop would close the eyes for another 0.8 s in every cycle.
+    closedEyes_->stopAllActions();
     closedEyes_->runAction(
         repeatForever(sequence(delay(firstDelay), show(), delay(kBlinkClosed), hide(), delay(kBlinkOpen))));
 }

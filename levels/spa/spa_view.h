@@ -96,6 +96,7 @@ class SpaView : public engine::Layer {
     engine::Sprite* darkCircleStrip(bool left) const { return circleStrips_[left ? 0 : 1]; }
     engine::Sprite* darkCircleDrop(bool left) const { return circleDrops_[left ? 0 : 1]; }
     engine::Sprite* darkCircleHint(bool left) const { return circleHints_[left ? 0 : 1]; }
+    engine::Sprite* hintHand() const { return hintHand_; }
     engine::Sprite* pimple(int i) const { return pimples_[i]; }
     engine::Sprite* pimpleTarget(int i) const { return pimpleTargets_[i]; }
     engine::Sprite* strayHair(int i) const { return hairs_[i]; }

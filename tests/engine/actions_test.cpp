@@ -185,3 +185,32 @@ TEST_F(ActionsTest, ActionsOfARemovedNodeAreDropped) {
     frames(20);
     EXPECT_EQ(calls, 0);
 }
+
+TEST_F(ActionsTest, MoveByAddsToWhereverTheNodeIsWhileMoveToOwnsThePosition) {
+    // A wobble that runs forever; the node is placed directly half-way through a swing.
+    node->setPosition(1000, 0);
+    node->runAction(repeatForever(sequence(moveBy(0.3, {10, 0}), moveBy(0.3, {-10, 0}))));
+    frames(9); // 0.15 s: half of the first swing
+    EXPECT_NEAR(node->getPositionX(), 1005, 1e-3);
+    node->setPosition(300, 40);
+    frames(9); // the rest of the swing is added to the new place
+    EXPECT_NEAR(node->getPositionX(), 305, 1e-3);
+    EXPECT_NEAR(node->getPositionY(), 40, 1e-4);
+    seconds(0.3); // back
+    EXPECT_NEAR(node->getPositionX(), 295, 1e-3);
+    seconds(6); // ten full wobbles later it is still about the new place
+    EXPECT_NEAR(node->getPositionX(), 295, 1e-2);
+
+    // Two move-bys together add up; a move-to next to them owns the position.
+    node->stopAllActions();
+    node->setPosition(0, 0);
+    node->runAction(spawn(moveBy(0.5, {20, 0}), moveBy(0.5, {0, 30})));
+    seconds(0.5);
+    EXPECT_NEAR(node->getPositionX(), 20, 1e-3);
+    EXPECT_NEAR(node->getPositionY(), 30, 1e-3);
+    node->runAction(moveTo(0.5, {100, 100}));
+    frames(15);
+    node->setPosition(0, 0);
+    frames(15);
+    EXPECT_NEAR(node->getPositionX(), 100, 1e-3) << "move-to puts the node on its own path";
+}

@@ -1,5 +1,7 @@
 // The eye treatments: lemon slices on and off the eyes, the steamer over the dirt layer, and the dark
 // circles dabbed and rubbed away.
+#include <algorithm>
+
 #include "tests/levels/spa/spa_fixture.h"
 
 using namespace engine;
@@ -112,10 +114,23 @@ TEST_F(SpaEyesTest, ADarkCircleFinishesOn51RubsAfterTheDabAndTheEffectPlaysOnceF
 
     applyTo(true);
     EXPECT_EQ(view->darkCircle(true)->getOpacity(), 254);
+    // The hint hand comes beside the dabbed circle and wobbles there: a 10-unit swing about (354, 432),
+    // wherever in its swing it was when it came.
+    float least = 1e9f, most = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        const Vec2 at = view->hintHand()->getPosition();
+        EXPECT_NEAR(at.y, 432, 1e-3);
+        least = std::min(least, at.x), most = std::max(most, at.x);
+    }
+    EXPECT_NEAR(most - least, 10, 0.5);
+    EXPECT_GE(least, 344 - 0.5);
+    EXPECT_LE(most, 364 + 0.5);
     EXPECT_TRUE(view->isRubbingEnabled(true));
     EXPECT_FALSE(view->isToolInHand());
     EXPECT_FALSE(view->isActive(kApplicatorSlot));
     rub(true, 50);
+    EXPECT_GT(view->hintHand()->getPositionX(), 500000) << "rubbing sends the hint away";
     EXPECT_EQ(view->darkCircleStrip(true)->getOpacity(), 250);
     EXPECT_EQ(view->darkCircle(true)->getOpacity(), 4);
     EXPECT_FALSE(view->isDone(kLeftCircleDone));

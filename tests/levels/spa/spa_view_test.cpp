@@ -151,3 +151,22 @@ TEST_F(SpaTest, TheSnapshotHidesTheMaskAndEachStampRevealsItWhereTheBrushWorked)
     const Image redrawn = render();
     EXPECT_EQ(pixelAt(redrawn, world(spot).x, world(spot).y), pixelAt(before, world(spot).x, world(spot).y));
 }
+
+TEST_F(SpaTest, OneBlinkLoopAtATimeKeepsTheEyesClosedAFifthOfTheTime) {
+    // Every brush release starts a blink loop; it takes the place of the one running.
+    pageTo(1);
+    for (int i = 0; i < 8; ++i) {
+        take(kBrush1Item);
+        ASSERT_TRUE(view->isActive(kBrush1Slot)) << i;
+        letGoAndWait();
+    }
+    EXPECT_EQ(view->closedEyes()->getNumberOfRunningActions(), 1);
+    // Three whole cycles of 1.0 s open, 0.8 s closed, 2.0 s open: closed in 0.8 / 3.8 of the frames.
+    int closed = 0;
+    const int total = static_cast<int>(3 * 3.8 * 60);
+    for (int i = 0; i < total; ++i) {
+        frames(1);
+        closed += view->closedEyes()->isVisible();
+    }
+    EXPECT_NEAR(static_cast<double>(closed) / total, 0.8 / 3.8, 0.02);
+}
