@@ -2,17 +2,14 @@
 
 #include "app/globals.h"
 #include "app/platform_bridge.h"
-#include "common/completion_flowers.h"
 #include "common/design_space.h"
 #include "common/enum_table.h"
 #include "common/scene_factors.h"
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "engine/director.h"
-#include "engine/particle_system.h"
 #include "engine/random.h"
 #include "shell/ad_popup.h"
-#include "shell/loading_screen.h"
 
 using namespace engine;
 
@@ -270,28 +267,4 @@ int SettingsPanel::playRatingSound(int highest) const {
     const int n = randomInt(1, highest);
     playSound("rating_welldone_sound" + std::to_string(n) + ".mp3");
     return n;
-}
-
-bool runNextLevelSequence(SettingsPanel& panel, Node& latch, Node& background, int nextLevel,
-                          std::function<void()> firstCallback) {
-    if (latch.getOpacity() != 255) return false;
-    playSound("UseDress.mp3");
-    playSound("rating_welldone_sound6.mp3");
-    panel.TapSound();
-    if (Node* scene = background.getParent())
-        addCompletionFlowers(*scene, panel.sx(), panel.sy(), kCompletionFlowersZ);
-    latch.setOpacity(254);
-    panel.endLevel();
-    const float m = panel.m();
-    latch.runAction(sequence(scaleTo(0.1, m * kPressScale), scaleTo(0.1, m), delay(0.5), scaleTo(0, 0)));
-    LevelNo = nextLevel;
-    background.runAction(sequence(delay(1.0), callFunc([cb = std::move(firstCallback)] {
-                                      if (cb) cb();
-                                  }),
-                                  callFunc([nextLevel] {
-                                      LevelNo = nextLevel;
-                                      Director::instance().replaceScene(LoadingScreen::createScene(),
-                                                                        Fade{kRestartFadeSeconds});
-                                  })));
-    return true;
 }

@@ -115,11 +115,3 @@ class SettingsPanel {
     engine::Sprite* camera_ = nullptr;
     engine::Sprite* marker_ = nullptr;
 };
-
-// The dress-ups' next-level sequence: latched by `latch`'s opacity (acts once, while it is 255).
-// Plays the sounds, the completion flowers, sets LevelNo and, 1 s later, runs `firstCallback` (may be
-// empty), sets LevelNo again (the go-home popup may have written 7 meanwhile, and its no lets the level
-// end here) and opens the loading screen with a 0.5 s fade. Restart is ignored from the tap on. Answers
-// whether it acted.
-bool runNextLevelSequence(SettingsPanel& panel, engine::Node& latch, engine::Node& background, int nextLevel,
-                          std::function<void()> firstCallback);

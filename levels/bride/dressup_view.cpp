@@ -7,6 +7,7 @@
 #include "app/platform_bridge.h"
 #include "common/catalogue.h"
 #include "common/design_space.h"
+#include "common/dressup_level_end.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "common/catalogue.h"
 #include "common/design_space.h"
+#include "common/dressup_level_end.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"

@@ -1,6 +1,7 @@
 // The activity controls: the settings panel's lock and enabling delays, its buttons, the back key, and
 // the dress-ups' next-level sequence.
 #include "app/globals.h"
+#include "common/dressup_level_end.h"
 #include "common/scene_factory.h"
 #include "common/settings_panel.h"
 #include "common/sound.h"
