@@ -16,6 +16,7 @@ find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(ZLIB REQUIRED) # the NDK's own
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(TIFF REQUIRED)
 find_package(CURL CONFIG REQUIRED) # static, with mbedTLS in its link interface
 find_package(Threads REQUIRED)
 find_library(ZIRVALO_GLESV2 GLESv2 REQUIRED)

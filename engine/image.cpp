@@ -1,5 +1,7 @@
 #include "engine/image.h"
 
+#include "engine/image_exif.h"
+#include "engine/image_tiff.h"
 #include "engine/log.h"
 
 #include <cerrno>
@@ -170,8 +172,10 @@ struct JpegReader {
     jpeg_decompress_struct cinfo = {};
     jpeg_error_mgr errorManager = {};
     std::jmp_buf jump = {};
-    bool truncated = false;
-    bool adobeCmyk = false; // output is CMYK, converted to RGB here
+    bool endReached = false;  // the data ran out before an end marker
+    bool dataMissing = false; // ... and the scan still wanted more of it
+    bool adobeCmyk = false;   // output is CMYK, converted to RGB here
+    int orientation = 0;      // EXIF orientation, 0 when none is given
     char error[JMSG_LENGTH_MAX] = {};
 };
 
@@ -184,17 +188,34 @@ JpegReader* jpegReader(j_common_ptr cinfo) {
 void jpegErrorExit(j_common_ptr cinfo) {
     JpegReader* reader = jpegReader(cinfo);
     // Running out of data usually surfaces as some later complaint about the padding; name the cause.
-    if (reader->truncated)
+    if (reader->endReached)
         std::snprintf(reader->error, sizeof reader->error, "data is truncated");
     else
         cinfo->err->format_message(cinfo, reader->error);
     std::longjmp(reader->jump, 1);
 }
 
-// libjpeg pads a cut-off stream with a fake end marker and carries on; we would rather refuse the
-// picture than show one with a grey bottom. Other warnings are recoverable and stay quiet.
+// libjpeg pads a stream that stops early with a fake end marker and carries on. A stream that lacks only
+// its end marker decodes completely; one cut inside its picture data then finds the marker where it
+// wanted more data (or a restart marker), which is what tells the two apart. Other warnings are
+// recoverable and stay quiet.
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jpegReader(cinfo)->truncated = true;
+    if (level >= 0) return;
+    JpegReader* reader = jpegReader(cinfo);
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF)
+        reader->endReached = true;
+    else if (reader->endReached && (code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC))
+        reader->dataMissing = true;
+}
+
+// A progressive picture is complete when every coefficient has had its last refinement.
+bool progressiveScansComplete(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return true;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 bool jpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
@@ -203,11 +224,14 @@ bool jpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
     // Progressive files keep every coefficient until the end; bound that like the decoded pixels.
     r.cinfo.mem->max_memory_to_use = long(2 * kMaxImageBytes);
     jpeg_mem_src(&r.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&r.cinfo, JPEG_APP0 + 1, 0xffff); // EXIF
     jpeg_read_header(&r.cinfo, TRUE);
-    if (r.truncated) {
+    if (r.endReached) {
         std::snprintf(r.error, sizeof r.error, "data is truncated");
         return false;
     }
+    for (jpeg_saved_marker_ptr m = r.cinfo.marker_list; m && !r.orientation; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) r.orientation = exifOrientation(m->data, m->data_length);
     if (const char* problem = sizeProblem(r.cinfo.image_width, r.cinfo.image_height)) {
         std::snprintf(r.error, sizeof r.error, "%s", problem);
         return false;
@@ -226,15 +250,19 @@ bool jpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
 bool jpegReadPixels(JpegReader& r, uint8_t* pixels) {
     if (setjmp(r.jump)) return false;
     const size_t stride = size_t(r.cinfo.output_width) * 4;
-    while (r.cinfo.output_scanline < r.cinfo.output_height && !r.truncated) {
+    while (r.cinfo.output_scanline < r.cinfo.output_height && !r.dataMissing) {
         JSAMPROW row = pixels + size_t(r.cinfo.output_scanline) * stride;
         jpeg_read_scanlines(&r.cinfo, &row, 1);
     }
-    if (r.truncated) {
+    if (r.dataMissing || (r.endReached && !progressiveScansComplete(r.cinfo))) {
         std::snprintf(r.error, sizeof r.error, "data is truncated");
         return false;
     }
     jpeg_finish_decompress(&r.cinfo);
+    if (r.dataMissing) {
+        std::snprintf(r.error, sizeof r.error, "data is truncated");
+        return false;
+    }
     return true;
 }
 
@@ -274,6 +302,9 @@ Image decodeJpeg(const uint8_t* data, size_t size, const char* name) {
     if (r.adobeCmyk) cmykToRgba(image.pixels);
     image.width = width;
     image.height = height;
+    if (r.endReached)
+        warnDecode(name, "JPEG has no end marker; its picture data is complete, so it is shown");
+    applyExifOrientation(image, r.orientation);
     return image;
 }
 
@@ -337,7 +368,13 @@ Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog) {
     if (size >= 8 && std::memcmp(data, pngSignature, 8) == 0) return decodePng(data, size, nameForLog);
     if (size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff)
         return decodeJpeg(data, size, nameForLog);
-    warnDecode(nameForLog, "neither PNG nor JPEG");
+    if (hasTiffSignature(data, size)) {
+        std::string error;
+        Image image = decodeTiff(data, size, sizeProblem, error);
+        if (image.empty()) warnDecode(nameForLog, "bad TIFF: " + error);
+        return image;
+    }
+    warnDecode(nameForLog, "neither PNG, JPEG nor TIFF");
     return {};
 }
 

@@ -1,7 +1,9 @@
-// Image codec: PNG and JPEG in, PNG out, and the alpha conversions textures need.
+// Image codec: PNG, JPEG and TIFF in, PNG out, and the alpha conversions textures need.
 //
 // Contract: every function that produces an Image hands back an empty one (width 0) on failure, after
 // writing exactly one warning under the module "image". Nothing here throws or aborts on bad input.
+// A JPEG is turned upright as its EXIF orientation says. A JPEG that lacks only its end marker is shown
+// as browsers do, with one warning; one cut inside its picture data is refused.
 // Pictures over 16384 pixels on a side, or over 256 MiB once decoded, are refused.
 #pragma once
 
@@ -25,7 +27,7 @@ constexpr int kMaxImageSide = 16384;                 // pixels on either side
 constexpr size_t kMaxImageBytes = size_t(256) << 20; // decoded RGBA8 bytes
 
 // Decoding
-Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog = ""); // PNG or JPEG by signature
+Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog = ""); // by signature
 Image loadImageFile(const std::string& path); // reads the whole file, then decodeImage
 
 // Alpha

@@ -282,12 +282,23 @@ ParticleConfig fromDict(const PlistValue& dict, Notes& notes) {
 
 } // namespace
 
+float meanLiveLifespan(const ParticleConfig& config) {
+    // Each particle lives L + V u for u uniform in [-1, 1]; one that would live no time is never made, so
+    // it takes no place in the pool: what counts is the mean of max(0, L + V u).
+    const double l = std::max(0.0, double(config.particleLifespan));
+    const double v = std::fabs(double(config.particleLifespanVariance));
+    if (!std::isfinite(l) || !std::isfinite(v)) return 0;
+    if (v <= l) return float(l);
+    return float((l + v) * (l + v) / (4 * v));
+}
+
 float effectiveEmissionRate(const ParticleConfig& config) {
     double rate = config.emissionRate;
     if (!(rate >= 0)) { // negative or NaN: not given
-        rate = config.particleLifespan > 0 ? double(config.maxParticles) / config.particleLifespan : 0.0;
+        const double life = meanLiveLifespan(config);
+        rate = life > 0 ? double(config.maxParticles) / life : 0.0;
     }
-    return std::isfinite(rate) && rate > 0 ? static_cast<float>(rate) : 0.0f;
+    return std::isfinite(rate) && rate > 0 ? static_cast<float>(std::min(rate, 1e6)) : 0.0f;
 }
 
 ParticleConfig parseParticleConfig(const std::string& xmlText, const char* nameForLog) {

@@ -69,8 +69,14 @@ struct ParticleConfig {
     int yCoordFlipped = 0;                  // as written by the exporter; the renderer decides its meaning
 };
 
-// Particles per second: the file's emissionRate, or else maxParticles / particleLifespan, so that a
-// running effect just keeps its pool full. 0 when neither gives a finite positive rate.
+// The mean time one emission holds a place in the pool, the lifespan's variance included: an emission whose
+// drawn life is not positive makes no particle and counts as 0, so a lifespan of 0 s with a variance of
+// 2 s gives 0.5 s.
+float meanLiveLifespan(const ParticleConfig& config);
+
+// Particles per second: the file's emissionRate, or else maxParticles / meanLiveLifespan, so that a
+// running effect just keeps its pool full. 0 when neither gives a finite positive rate (no particle can
+// live, or the pool has no room).
 float effectiveEmissionRate(const ParticleConfig& config);
 
 ParticleConfig parseParticleConfig(const std::string& xmlText, const char* nameForLog);

@@ -279,6 +279,8 @@ class Reader {
     }
 
     bool parseDocument(PlistValue& root) {
+        // Editors on Windows write a UTF-8 byte-order mark before the XML declaration.
+        if (startsWith("\xEF\xBB\xBF")) pos_ += 3;
         if (!skipMisc(true)) return false;
         if (atEnd()) return fail("empty document");
         bool isKey = false;

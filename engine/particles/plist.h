@@ -1,4 +1,5 @@
-// A small reader for XML property lists, the format particle effects are stored in.
+// A small reader for XML property lists, the format particle effects are stored in. A UTF-8 byte-order
+// mark before the document is skipped.
 //
 // Contract: parsePlist never throws and never recurses deeper than kPlistMaxDepth. On any malformed input
 // (unclosed or mismatched tags, a dict key without a value, unknown elements, bad entities, bad base64,

@@ -1,7 +1,10 @@
 // The nodes over the particle, progress and skeleton cores: loading, drawing, and bad files.
+#include <zlib.h>
+
 #include <fstream>
 
 #include "harness/engine_fixture.h"
+#include "harness/tiff_writer.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -38,6 +41,56 @@ std::string writeEffect(const std::string& dir, float speed, float duration) {
     return "up.plist";
 }
 
+std::string base64(const std::vector<uint8_t>& in) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += 3) {
+        const uint32_t n = (uint32_t(in[i]) << 16) | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
+                           (i + 2 < in.size() ? uint32_t(in[i + 2]) : 0);
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += i + 1 < in.size() ? alphabet[(n >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? alphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& in) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&zs, uLong(in.size())) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = uInt(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// A still effect of big particles at the emitter, with the given life and texture keys, as an editor
+// writes the file (`prefix` before the XML declaration).
+std::string stillEffect(const std::string& prefix, const std::string& life, const std::string& texture) {
+    return prefix + R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>40</integer>
+<key>duration</key><real>-1</real>
+<key>emitterType</key><integer>0</integer>
+)" + life + R"(
+<key>speed</key><real>0</real>
+<key>startParticleSize</key><real>30</real>
+<key>finishParticleSize</key><real>30</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
+<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
+<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
+<key>blendFuncSource</key><integer>1</integer>
+<key>blendFuncDestination</key><integer>771</integer>
+)" + texture +
+           "\n</dict></plist>";
+}
+
 } // namespace
 
 TEST_F(EffectNodesTest, ParticlesAreDrawnAndStayWhereEmittedWhenTheNodeMoves) {
@@ -56,6 +109,55 @@ TEST_F(EffectNodesTest, ParticlesAreDrawnAndStayWhereEmittedWhenTheNodeMoves) {
     EXPECT_EQ(pixelAt(img, 200, 300).r, 255) << "earlier particles stay behind";
     EXPECT_EQ(pixelAt(img, 600, 300).r, 255) << "new ones come from the new place";
     EXPECT_EQ(pixelAt(img, 400, 300).r, 0);
+}
+
+// Files as the editors write them, each of which once drew nothing: every one must draw its particles,
+// in its texture's colour, without a warning.
+TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
+    const std::string dir = tempDir();
+    FileUtils::instance().setSearchPaths({dir});
+    Image red;
+    red.width = red.height = 8;
+    for (int i = 0; i < 64; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
+    savePng(dir + "/red.png", red);
+    const std::vector<uint8_t> tiff =
+        testing_support::writeTiff({8, 8, 4, false, false, 5, std::vector<uint8_t>(red.pixels)});
+    const std::string life = "<key>particleLifespan</key><real>1</real>";
+    const std::string named = "<key>textureFileName</key><string>red.png</string>";
+    auto embedded = [](const std::vector<uint8_t>& bytes) {
+        return "<key>textureFileName</key><string>not-shipped.png</string>\n"
+               "<key>textureImageData</key><string>" +
+               base64(bytes) + "</string>";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"byte-order mark before the XML", stillEffect("\xEF\xBB\xBF", life, named)},
+        {"no emission rate, lifespan 0 with a variance",
+         stillEffect("",
+                     "<key>particleLifespan</key><real>0</real>"
+                     "<key>particleLifespanVariance</key><real>2</real>",
+                     named)},
+        {"embedded TIFF, raw", stillEffect("", life, embedded(tiff))},
+        {"embedded TIFF, gzipped", stillEffect("", life, embedded(gzip(tiff)))},
+    };
+    Layer* layer = show(std::make_unique<Layer>());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "effect" + std::to_string(n++) + ".plist";
+        std::ofstream(dir + "/" + file, std::ios::binary) << c.text;
+        const int before = warningCount();
+        ParticleSystem* effect = layer->addChild(ParticleSystem::create(file));
+        effect->setPosition(384, 512);
+        EXPECT_TRUE(effect->isValid());
+        EXPECT_EQ(warningCount(), before);
+        seconds(0.5);
+        EXPECT_GT(effect->getParticleCount(), 5);
+        EXPECT_EQ(pixelAt(render(), 384, 512), (Color4B{255, 0, 0, 255}));
+        effect->removeFromParent();
+    }
 }
 
 TEST_F(EffectNodesTest, FiniteEffectStopsEmittingAndItsNodeStays) {

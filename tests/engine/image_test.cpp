@@ -1,6 +1,7 @@
 #include "engine/image.h"
 
 #include "engine/log.h"
+#include "harness/tiff_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,9 @@ struct JpegSpec {
     J_COLOR_SPACE space;
     Bytes pixel; // one pixel of `components` bytes, repeated (or noise when empty)
     bool progressive = false;
+    int restartInterval = 0; // in MCU rows; 0 for none
+    Bytes app1 = {};         // written as an APP1 segment when not empty
+    bool quadrants = false;  // RGB only: red, green / blue, white quarters instead of `pixel`
 };
 
 Bytes writeJpeg(const JpegSpec& spec) {
@@ -109,13 +113,22 @@ Bytes writeJpeg(const JpegSpec& spec) {
         cinfo.write_Adobe_marker = TRUE;
     }
     if (spec.progressive) jpeg_simple_progression(&cinfo);
+    cinfo.restart_in_rows = spec.restartInterval;
     jpeg_start_compress(&cinfo, TRUE);
+    if (!spec.app1.empty())
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, spec.app1.data(), unsigned(spec.app1.size()));
     Bytes row(size_t(spec.width) * size_t(spec.components));
     unsigned seed = 12345;
     while (cinfo.next_scanline < cinfo.image_height) {
         for (size_t i = 0; i < row.size(); ++i) {
             seed = seed * 1103515245u + 12345u;
             row[i] = spec.pixel.empty() ? uint8_t(seed >> 16) : spec.pixel[i % spec.pixel.size()];
+        }
+        if (spec.quadrants) {
+            static const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+            const bool bottom = cinfo.next_scanline >= cinfo.image_height / 2;
+            for (int x = 0; x < spec.width; ++x)
+                std::memcpy(&row[size_t(x) * 3], colours[(bottom ? 2 : 0) + (x >= spec.width / 2)], 3);
         }
         JSAMPROW p = row.data();
         jpeg_write_scanlines(&cinfo, &p, 1);
@@ -370,6 +383,152 @@ TEST(ImageDecodeJpeg, DecodesToOpaqueRgbaOfRoughlyTheRightColour) {
     }
 }
 
+// Particle editors embed their textures as TIFF, with straight alpha and LZW in the files seen so far.
+TEST(ImageDecodeTiff, EveryLayoutBecomesPremultipliedRgba8RowsTopFirst) {
+    using testing_support::TiffSpec;
+    const Bytes rgba = {255, 0,  0,  255, 0,  200, 100, 128, 40,  80,  120, 0,
+                        10,  20, 30, 64,  90, 60,  30,  255, 250, 250, 250, 1};
+    Image straight = makeImage(3, 2, rgba);
+    engine::premultiplyAlpha(straight);
+    const Bytes rgb = {255, 0, 0, 0, 200, 100, 40, 80, 120, 10, 20, 30, 90, 60, 30, 250, 250, 250};
+    Bytes opaque;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        opaque.insert(opaque.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+    struct Case {
+        const char* name;
+        TiffSpec spec;
+        Bytes expected;
+    } cases[] = {
+        {"RGBA straight alpha, LZW", {3, 2, 4, false, false, 5, rgba}, straight.pixels},
+        {"RGBA straight alpha, big-endian, raw", {3, 2, 4, false, true, 1, rgba}, straight.pixels},
+        {"RGBA premultiplied alpha, deflate", {3, 2, 4, true, false, 8, straight.pixels}, straight.pixels},
+        {"RGB, LZW", {3, 2, 3, false, false, 5, rgb}, opaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = testing_support::writeTiff(c.spec);
+        const int warningsBefore = engine::warningCount();
+        const Image image = decode(file);
+        EXPECT_EQ(engine::warningCount(), warningsBefore);
+        ASSERT_EQ(image.width, 3);
+        ASSERT_EQ(image.height, 2);
+        EXPECT_TRUE(image.premultiplied);
+        ASSERT_EQ(image.pixels.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(image.pixels[i], c.expected[i], 1) << "byte " << i;
+    }
+}
+
+// An APP1 EXIF segment holding a first IFD with a Make tag and then the orientation tag.
+Bytes exifOrientationSegment(uint16_t orientation, bool bigEndian) {
+    Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+    auto u16 = [&](uint32_t v) {
+        if (bigEndian)
+            b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+        else
+            b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+    };
+    auto u32 = [&](uint32_t v) {
+        if (bigEndian) {
+            u16(v >> 16);
+            u16(v & 0xffff);
+        } else {
+            u16(v & 0xffff);
+            u16(v >> 16);
+        }
+    };
+    const uint8_t order = bigEndian ? 'M' : 'I';
+    b.insert(b.end(), {order, order});
+    u16(42);
+    u32(8); // first IFD right after the header
+    u16(2);
+    u16(0x010f), u16(2), u32(6), u32(8 + 2 + 2 * 12 + 4); // Make, ASCII, after the IFD
+    u16(0x0112), u16(3), u32(1), u16(orientation), u16(0);
+    u32(0); // no further IFD
+    for (char ch : std::string("Phone", 6)) b.push_back(uint8_t(ch));
+    return b;
+}
+
+TEST(ImageDecodeJpeg, ExifOrientationTurnsThePictureUpright) {
+    // Stored 32 x 16: red | green over blue | white. Each case gives the upright size and the colour of
+    // the upright picture's top-left, top-right, bottom-left and bottom-right quarters.
+    enum { R, G, B, W };
+    struct Case {
+        const char* name;
+        Bytes app1;
+        int width, height;
+        int corners[4];
+    };
+    Bytes damaged = exifOrientationSegment(6, false);
+    damaged[6 + 4] = 0xf0; // the first IFD's offset points past the segment
+    const Case cases[] = {
+        {"no EXIF", {}, 32, 16, {R, G, B, W}},
+        {"1: as stored", exifOrientationSegment(1, false), 32, 16, {R, G, B, W}},
+        {"2: mirrored", exifOrientationSegment(2, false), 32, 16, {G, R, W, B}},
+        {"3: half turn", exifOrientationSegment(3, true), 32, 16, {W, B, G, R}},
+        {"4: flipped", exifOrientationSegment(4, false), 32, 16, {B, W, R, G}},
+        {"5: transposed", exifOrientationSegment(5, true), 16, 32, {R, B, G, W}},
+        {"6: turned clockwise to show", exifOrientationSegment(6, false), 16, 32, {B, R, W, G}},
+        {"6, big-endian", exifOrientationSegment(6, true), 16, 32, {B, R, W, G}},
+        {"7: transversed", exifOrientationSegment(7, false), 16, 32, {W, G, B, R}},
+        {"8: turned anticlockwise to show", exifOrientationSegment(8, false), 16, 32, {G, W, R, B}},
+        {"9: not an orientation", exifOrientationSegment(9, false), 32, 16, {R, G, B, W}},
+        {"damaged EXIF", damaged, 32, 16, {R, G, B, W}},
+        {"not EXIF", {'X', 'M', 'P', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 32, 16, {R, G, B, W}},
+    };
+    static const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegSpec spec{32, 16, 3, JCS_RGB, {}};
+        spec.app1 = c.app1;
+        spec.quadrants = true;
+        const int warningsBefore = engine::warningCount();
+        const Image image = decode(writeJpeg(spec));
+        EXPECT_EQ(engine::warningCount(), warningsBefore);
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        // Sample the middle of each quarter.
+        const int xs[2] = {c.width / 4, c.width * 3 / 4}, ys[2] = {c.height / 4, c.height * 3 / 4};
+        for (int q = 0; q < 4; ++q) {
+            const uint8_t* p = &image.pixels[(size_t(ys[q / 2]) * size_t(c.width) + size_t(xs[q % 2])) * 4];
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], colours[c.corners[q]][k], 8) << "quarter " << q;
+        }
+    }
+}
+
+TEST(ImageDecodeJpeg, AMissingEndMarkerIsShownWithOneWarning) {
+    struct Case {
+        const char* name;
+        JpegSpec spec;
+        size_t cut; // bytes taken off the end
+    };
+    const Case cases[] = {
+        {"baseline", {40, 24, 3, JCS_RGB, {}}, 2},
+        {"baseline, only the last byte missing", {40, 24, 3, JCS_RGB, {}}, 1},
+        {"progressive", {40, 24, 3, JCS_RGB, {}, true}, 2},
+        {"restart markers", {40, 24, 3, JCS_RGB, {}, false, 1}, 2},
+        {"greyscale", {17, 9, 1, JCS_GRAYSCALE, {}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes whole = writeJpeg(c.spec);
+        ASSERT_EQ(whole[whole.size() - 2], 0xff);
+        ASSERT_EQ(whole.back(), 0xd9);
+        const Image complete = decode(whole);
+        ASSERT_FALSE(complete.empty());
+        const Bytes cut(whole.begin(), whole.end() - long(c.cut));
+        const int warningsBefore = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const Image shown = decode(cut);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine::warningCount(), warningsBefore + 1);
+        EXPECT_NE(log.find("end marker"), std::string::npos) << log;
+        EXPECT_EQ(shown.width, complete.width);
+        EXPECT_EQ(shown.height, complete.height);
+        EXPECT_TRUE(shown.pixels == complete.pixels) << "the same picture as with the marker";
+    }
+}
+
 TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
     const Bytes png = [] {
         Bytes out;
@@ -381,6 +540,15 @@ TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
     const Bytes jpeg = writeJpeg({32, 32, 3, JCS_RGB, {}});
     const Bytes progressive = writeJpeg({32, 32, 3, JCS_RGB, {}, true});
     auto prefix = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(n)); };
+    const Bytes restarts = writeJpeg({32, 32, 3, JCS_RGB, {}, false, 1});
+    // Cut right before the last start-of-scan marker: every scan so far is whole, the last is missing.
+    Bytes progressiveCutAfterAScan;
+    for (size_t i = progressive.size() - 2; i > 0; --i)
+        if (progressive[i] == 0xff && progressive[i + 1] == 0xda) {
+            progressiveCutAfterAScan = prefix(progressive, i);
+            break;
+        }
+    const Bytes tiff = testing_support::writeTiff({8, 8, 4, false, false, 5, Bytes(8 * 8 * 4, 77)});
 
     struct Case {
         const char* name;
@@ -402,7 +570,12 @@ TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
         {"JPEG cut inside header", prefix(jpeg, 100), "JPEG"},
         {"JPEG cut inside scan", prefix(jpeg, jpeg.size() / 2), "truncated"},
         {"progressive JPEG cut", prefix(progressive, progressive.size() * 2 / 3), "truncated"},
+        {"progressive JPEG cut after a scan", progressiveCutAfterAScan, "truncated"},
+        {"JPEG with restart markers cut", prefix(restarts, restarts.size() / 2), "truncated"},
+        {"JPEG cut just before its last scan row", prefix(jpeg, jpeg.size() - 40), "truncated"},
         {"JPEG wider than 16384", writeJpeg({16385, 1, 1, JCS_GRAYSCALE, {0}}), "too large"},
+        {"TIFF signature then garbage", {'I', 'I', 42, 0, 0xff, 0xff, 0xff, 0x7f, 1, 2}, "TIFF"},
+        {"TIFF cut inside its strips", prefix(tiff, 40), "TIFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -182,19 +182,25 @@ TEST(ParticleConfig, MissingOptionalKeysTakeTheirDefaults) {
 }
 
 TEST(ParticleConfig, EffectiveEmissionRate) {
+    // Without a rate, the pool is kept full: a life of L +- V that would be under 0 makes no particle,
+    // so the mean place a particle takes is L when V <= L and (L + V)^2 / 4V otherwise.
     const struct {
         int maxParticles;
-        float lifespan, emissionRate, expected;
+        float lifespan, variance, emissionRate, expected;
     } cases[] = {
-        {100, 2, -1, 50}, {100, 2, 7, 7}, {100, 2, 0, 0}, {100, 0, -1, 0}, {0, 2, -1, 0}, {100, NAN, -1, 0},
+        {100, 2, 0, -1, 50}, {100, 2, 1, -1, 50},  {100, 2, 0, 7, 7},    {100, 2, 0, 0, 0},
+        {100, 0, 0, -1, 0},  {0, 2, 0, -1, 0},     {100, NAN, 0, -1, 0}, {100, 0, 2, -1, 200},
+        {100, 1, 3, -1, 75}, {100, 0, NAN, -1, 0},
     };
     for (const auto& c : cases) {
         ParticleConfig config;
         config.maxParticles = c.maxParticles;
         config.particleLifespan = c.lifespan;
+        config.particleLifespanVariance = c.variance;
         config.emissionRate = c.emissionRate;
         EXPECT_FLOAT_EQ(effectiveEmissionRate(config), c.expected)
-            << c.maxParticles << " over " << c.lifespan << " s, rate " << c.emissionRate;
+            << c.maxParticles << " over " << c.lifespan << " +- " << c.variance << " s, rate "
+            << c.emissionRate;
     }
 }
 
