@@ -1,6 +1,7 @@
 // The engine's public headers, in one include: what a scene can use. Game code includes these and no
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
-// Inner parts, not for scenes: action_manager.h, acting_node.h, particles/, skeleton/, ui/widget_support.h.
+// Inner parts, not for scenes: action_manager.h, acting_node.h, image_exif.h, image_tiff.h, particles/,
+// skeleton/, ui/widget_support.h.
 #pragma once
 
 // Application, window and frame loop
@@ -30,7 +31,7 @@
 
 // Drawing, pictures and shaders
 #include "engine/gl_program.h"    // Program, ProgramCache, ProgramState: shaders and per-draw uniforms
-#include "engine/image.h"         // Image: PNG/JPEG decode, PNG encode, premultiply
+#include "engine/image.h"         // Image: PNG/JPEG/TIFF decode, PNG encode, premultiply
 #include "engine/renderer.h"      // Renderer: batched quads, blend functions, clipping
 #include "engine/texture.h"       // Texture
 #include "engine/texture_cache.h" // TextureCache: shared textures, drop the unused
