@@ -18,12 +18,25 @@ SkeletonAnimation::SkeletonAnimation(const std::string& jsonFile, const std::str
                        "skeleton \"" + jsonFile + "\" or its atlas \"" + atlasFile + "\" not found");
         return;
     }
-    SkeletonData data = loadSkeleton(*json, *atlas, scale, jsonFile);
+    TextureCache& cache = Director::instance().textureCache();
+    // A page without a size line is measured by loading its picture, which the node keeps anyway.
+    const SkeletonPageSize pageSize = [&cache](const AtlasPage& page, int& width, int& height) {
+        const TexturePtr t = cache.addImage(page.name, page.premultipliedAlpha);
+        if (!t) return false;
+        width = t->width();
+        height = t->height();
+        return true;
+    };
+    SkeletonData data = loadSkeleton(*json, *atlas, scale, jsonFile, pageSize);
     if (!data.valid()) return; // the reader has warned
-    for (const std::string& page : data.pages)
-        pages_.push_back(Director::instance().textureCache().addImage(page));
+    for (size_t i = 0; i < data.pages.size(); ++i)
+        pages_.push_back(cache.addImage(data.pages[i], data.premultipliedPages[i]));
     state_ = std::make_unique<SkeletonAnimationState>(std::move(data));
     state_->update(0); // the setup pose, until an animation plays
+}
+
+bool SkeletonAnimation::setSkin(const std::string& name) {
+    return state_ && state_->setSkin(name);
 }
 
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
@@ -44,28 +57,28 @@ void SkeletonAnimation::onEnter() {
 
 void SkeletonAnimation::draw(Renderer& renderer, const Affine& m, uint8_t opacity) {
     if (!state_ || opacity == 0) return;
-    state_->computeQuads(quads_);
-    const std::vector<std::string>& pageNames = state_->data().pages;
+    state_->computeDrawList(drawList_);
     const float nodeAlpha = opacity / 255.0f;
-    for (const SkeletonQuad& q : quads_) {
-        const auto it = std::find(pageNames.begin(), pageNames.end(), q.page);
-        if (it == pageNames.end()) continue;
-        const Texture* tex = pages_[static_cast<size_t>(it - pageNames.begin())].get();
+    for (const SkeletonDrawList::Item& item : drawList_.items) {
+        const Texture* tex = pages_[size_t(item.page)].get();
         if (!tex) continue;
-        const float a = std::clamp(q.color.a * nodeAlpha, 0.0f, 1.0f);
+        const float a = std::clamp(item.color.a * nodeAlpha, 0.0f, 1.0f);
         const auto ch = [a](float c) {
             return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * a * 255 + 0.5f);
         };
-        const uint8_t r = ch(q.color.r), g = ch(q.color.g), b = ch(q.color.b),
+        const uint8_t r = ch(item.color.r), g = ch(item.color.g), b = ch(item.color.b),
                       al = static_cast<uint8_t>(a * 255 + 0.5f);
-        Vertex v[4];
-        // Our quads are bottom-left, bottom-right, top-left, top-right; the skeleton's corners go round.
-        constexpr int order[4] = {0, 1, 3, 2};
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 p = m.apply(q.corners[order[i]]);
-            v[i] = {p.x, p.y, r, g, b, al, q.uv[order[i]].x, q.uv[order[i]].y};
-        }
-        renderer.drawQuad(tex, BlendFunc{}, nullptr, v);
+        auto vertex = [&](size_t k) {
+            const Vec2 p = m.apply(drawList_.positions[item.firstVertex + k]);
+            const Vec2 uv = drawList_.uvs[item.firstVertex + k];
+            return Vertex{p.x, p.y, r, g, b, al, uv.x, uv.y};
+        };
+        // Regions and meshes alike go out as the triangle lists the draw list holds; the renderer merges
+        // consecutive ones on the same pages into one batch.
+        vertices_.clear();
+        for (size_t k = 0; k < item.vertexCount; ++k) vertices_.push_back(vertex(k));
+        renderer.drawTriangles(tex, BlendFunc{}, nullptr, vertices_.data(), vertices_.size(),
+                               drawList_.indices.data() + item.firstIndex, item.indexCount);
     }
 }
 

@@ -1,7 +1,9 @@
 // SkeletonAnimation: a skeletal animation (skeleton JSON with its text atlas) shown as a node.
 //
-// One track: a named animation, looping or not. The skeleton's origin sits at the node's position.
-// Malformed or missing files give a node that shows nothing, with one warning.
+// One track: a named animation, looping or not, and a skin over the default one. The skeleton's origin
+// sits at the node's position. Atlas pages marked premultiplied are drawn as they are; pages without a
+// size line take their picture's. Malformed or missing files give a node that shows nothing, with one
+// warning.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/renderer.h"
 #include "engine/skeleton/skeleton_animation_state.h"
 #include "engine/texture.h"
 
@@ -26,6 +29,8 @@ class SkeletonAnimation : public Node {
     bool isValid() const { return state_ != nullptr; }
     // Only track 0 exists; answers false (with a warning) for another track or an unknown name.
     bool setAnimation(int track, const std::string& name, bool loop);
+    // Shows the named skin over the default one; false (with a warning) for an unknown name.
+    bool setSkin(const std::string& name);
     const SkeletonAnimationState* state() const { return state_.get(); }
     void onEnter() override;
 
@@ -35,7 +40,8 @@ class SkeletonAnimation : public Node {
   private:
     std::unique_ptr<SkeletonAnimationState> state_;
     std::vector<TexturePtr> pages_;
-    mutable std::vector<SkeletonQuad> quads_;
+    SkeletonDrawList drawList_;
+    std::vector<Vertex> vertices_; // one item's corners in world space, reused every frame
 };
 
 } // namespace engine

@@ -9,9 +9,10 @@
 
 namespace engine {
 
-TexturePtr TextureCache::addImage(const std::string& file) {
+TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplied) {
     if (file.empty()) return nullptr;
-    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    const std::string key = filePremultiplied ? file + " (premultiplied)" : file;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     ++lookups_;
     const std::optional<std::vector<uint8_t>> bytes = FileUtils::instance().readBytes(file);
     if (!bytes) {
@@ -35,8 +36,9 @@ TexturePtr TextureCache::addImage(const std::string& file) {
         undecodable_[file] = fingerprint;
         return nullptr;
     }
+    if (filePremultiplied) image.premultiplied = true;
     TexturePtr t = Texture::fromImage(image, file);
-    if (t) textures_[file] = t;
+    if (t) textures_[key] = t;
     return t;
 }
 

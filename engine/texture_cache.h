@@ -12,7 +12,9 @@ namespace engine {
 
 class TextureCache {
   public:
-    TexturePtr addImage(const std::string& file);                    // load (or find) a picture by file name
+    // Load (or find) a picture by file name. A file said to hold premultiplied colour (as some atlas
+    // pages do) is taken as it is, not premultiplied again; it is cached apart from a straight reading.
+    TexturePtr addImage(const std::string& file, bool filePremultiplied = false);
     TexturePtr addImage(const Image& image, const std::string& key); // a picture made at run time
     TexturePtr find(const std::string& key) const;
     void removeTexture(const std::string& key);

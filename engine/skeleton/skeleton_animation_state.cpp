@@ -71,7 +71,34 @@ SkeletonAnimationState::SkeletonAnimationState(std::shared_ptr<const SkeletonDat
     world_.resize(data_->bones.size());
     attachments_.resize(data_->slots.size());
     colors_.resize(data_->slots.size());
+    deform_.resize(data_->slots.size());
+    deformed_.resize(data_->slots.size());
     pose();
+}
+
+int SkeletonAnimationState::resolve(int slot, int nameId) const {
+    if (nameId < 0 || data_->skins.empty()) return -1;
+    if (skin_ > 0) {
+        const int chosen = data_->skins[size_t(skin_)].find(slot, nameId);
+        if (chosen >= 0) return chosen;
+    }
+    return data_->skins[0].find(slot, nameId);
+}
+
+bool SkeletonAnimationState::setSkin(const std::string& name) {
+    const int index = name.empty() ? 0 : data_->findSkin(name);
+    if (index < 0 && name != "default") {
+        logWarning(kModule, "no skin \"" + name + "\"; the skin shown stays");
+        return false;
+    }
+    skin_ = std::max(index, 0);
+    pose();
+    return true;
+}
+
+const std::string& SkeletonAnimationState::skinName() const {
+    static const std::string defaultName = "default";
+    return data_->skins.empty() ? defaultName : data_->skins[size_t(skin_)].name;
 }
 
 SkeletonAnimationState::SkeletonAnimationState(SkeletonData data)
@@ -130,8 +157,9 @@ void SkeletonAnimationState::pose() {
         bones_[i] = {b.x, b.y, b.rotation, b.scaleX, b.scaleY, b.shearX, b.shearY};
     }
     for (size_t i = 0; i < d.slots.size(); ++i) {
-        attachments_[i] = d.slots[i].setupAttachment;
+        attachments_[i] = resolve(int(i), d.slots[i].setupAttachment);
         colors_[i] = d.slots[i].color;
+        deformed_[i] = 0;
     }
 
     if (animation_ >= 0) {
@@ -169,12 +197,37 @@ void SkeletonAnimationState::pose() {
                 bones_[target].shearY = d.bones[target].shearY + channel(1);
                 break;
             case SkeletonTimelineKind::Attachment:
-                attachments_[target] = from.attachment;
+                attachments_[target] = resolve(int(target), from.attachment);
                 break;
+            case SkeletonTimelineKind::Deform:
+                break; // once every attachment key has been applied, below
             case SkeletonTimelineKind::Color:
                 colors_[target] = {channel(0), channel(1), channel(2), channel(3)};
                 break;
             }
+        }
+    }
+
+    if (animation_ >= 0) {
+        const float t = animationTime();
+        for (const SkeletonTimeline& timeline : d.animations[size_t(animation_)].timelines) {
+            if (timeline.kind != SkeletonTimelineKind::Deform || t < timeline.keys.front().time) continue;
+            const size_t slot = size_t(timeline.target);
+            const int shown = attachments_[slot];
+            if (shown < 0 || d.slots[slot].attachments[size_t(shown)].deformSource != timeline.attachment)
+                continue;
+            const std::vector<SkeletonKey>& keys = timeline.keys;
+            const auto next = std::upper_bound(
+                keys.begin(), keys.end(), t, [](float time, const SkeletonKey& k) { return time < k.time; });
+            const SkeletonKey& from = *(next - 1);
+            const SkeletonKey* to = next == keys.end() ? nullptr : &*next;
+            const float p = to ? ease(from, (t - from.time) / (to->time - from.time)) : 0;
+            const float* a = timeline.deform.data() + size_t(from.value[0]);
+            const float* b = to ? timeline.deform.data() + size_t(to->value[0]) : a;
+            std::vector<float>& out = deform_[slot];
+            out.resize(timeline.deformSize);
+            for (size_t k = 0; k < timeline.deformSize; ++k) out[k] = a[k] + (b[k] - a[k]) * p;
+            deformed_[slot] = 1;
         }
     }
 
@@ -207,14 +260,17 @@ void SkeletonAnimationState::computeQuads(std::vector<SkeletonQuad>& out) const 
     const SkeletonData& d = *data_;
     size_t count = 0;
     for (size_t i = 0; i < d.slots.size(); ++i)
-        if (attachments_[i] >= 0) ++count;
+        if (attachments_[i] >= 0 &&
+            d.slots[i].attachments[size_t(attachments_[i])].kind == SkeletonAttachmentKind::Region)
+            ++count;
     // Resizing keeps the surviving quads' page strings, whose buffers the assignments below reuse.
     out.resize(count);
     size_t n = 0;
     for (size_t i = 0; i < d.slots.size(); ++i) {
         if (attachments_[i] < 0) continue;
         const SkeletonSlotData& slot = d.slots[i];
-        const SkeletonRegionAttachment& a = slot.attachments[size_t(attachments_[i])];
+        if (slot.attachments[size_t(attachments_[i])].kind != SkeletonAttachmentKind::Region) continue;
+        const SkeletonAttachment& a = slot.attachments[size_t(attachments_[i])];
         const Affine& world = world_[size_t(slot.bone)];
         SkeletonQuad& q = out[n++];
         q.page = d.pages[size_t(a.page)];
@@ -224,6 +280,61 @@ void SkeletonAnimationState::computeQuads(std::vector<SkeletonQuad>& out) const 
         }
         const Color4F& c = colors_[i];
         q.color = {c.r * a.color.r, c.g * a.color.g, c.b * a.color.b, c.a * a.color.a};
+    }
+}
+
+void SkeletonAnimationState::computeDrawList(SkeletonDrawList& out) const {
+    const SkeletonData& d = *data_;
+    out.items.clear();
+    out.positions.clear();
+    out.uvs.clear();
+    out.indices.clear();
+    for (size_t i = 0; i < d.slots.size(); ++i) {
+        if (attachments_[i] < 0) continue;
+        const SkeletonSlotData& slot = d.slots[i];
+        const SkeletonAttachment& a = slot.attachments[size_t(attachments_[i])];
+        SkeletonDrawList::Item item;
+        item.page = a.page;
+        const Color4F& c = colors_[i];
+        item.color = {c.r * a.color.r, c.g * a.color.g, c.b * a.color.b, c.a * a.color.a};
+        item.firstVertex = out.positions.size();
+        item.firstIndex = out.indices.size();
+        if (a.kind == SkeletonAttachmentKind::Region) {
+            const Affine& world = world_[size_t(slot.bone)];
+            for (int k = 0; k < 4; ++k) {
+                out.positions.push_back(world.apply(a.corners[k]));
+                out.uvs.push_back(a.uv[k]);
+            }
+            for (uint16_t k : {0, 1, 2, 2, 3, 0}) out.indices.push_back(k);
+        } else {
+            const bool deformed = deformed_[i] && deform_[i].size() == a.vertices.size();
+            const float* offset = deformed ? deform_[i].data() : nullptr;
+            auto at = [&](size_t k) {
+                return Vec2{a.vertices[2 * k] + (offset ? offset[2 * k] : 0),
+                            a.vertices[2 * k + 1] + (offset ? offset[2 * k + 1] : 0)};
+            };
+            if (!a.weighted()) {
+                const Affine& world = world_[size_t(slot.bone)];
+                for (int v = 0; v < a.vertexCount; ++v) out.positions.push_back(world.apply(at(size_t(v))));
+            } else {
+                size_t next = 0, influence = 0;
+                for (int v = 0; v < a.vertexCount; ++v) {
+                    const int count = a.influences[next++];
+                    Vec2 p{0, 0};
+                    for (int k = 0; k < count; ++k, ++influence) {
+                        const Vec2 q = world_[size_t(a.influences[next++])].apply(at(influence));
+                        const float w = a.weights[influence];
+                        p = {p.x + q.x * w, p.y + q.y * w};
+                    }
+                    out.positions.push_back(p);
+                }
+            }
+            out.uvs.insert(out.uvs.end(), a.uvs.begin(), a.uvs.end());
+            out.indices.insert(out.indices.end(), a.triangles.begin(), a.triangles.end());
+        }
+        item.vertexCount = out.positions.size() - item.firstVertex;
+        item.indexCount = out.indices.size() - item.firstIndex;
+        out.items.push_back(item);
     }
 }
 

@@ -4,7 +4,9 @@
 // skeleton afresh from its setup pose, so a bone or slot that the animation does not key stays as set
 // up, and a timeline before its first key leaves its bone or slot as set up too. Rotation keys turn the
 // shorter way round (a step of 350 degrees turns -10); rotate and translate keys add to the setup pose,
-// scale keys multiply it, colour keys replace the slot colour, attachment keys swap the slot's picture.
+// scale keys multiply it, colour keys replace the slot colour, attachment keys swap the slot's picture,
+// deform keys move a mesh's vertices from their setup places (only while the slot shows that mesh, or a
+// mesh linked to it that takes its deformation).
 // Bones compose as usual: each bone's world transform is its parent's times its own local transform
 // (translation, then rotation with shear, then scale). The skeleton's own space has y up; draw it at the
 // owning node's transform.
@@ -21,6 +23,21 @@
 #include <vector>
 
 namespace engine {
+
+// What the skeleton draws, in slot order: each item a triangle list on one page. Regions come as two
+// triangles over their four corners.
+struct SkeletonDrawList {
+    struct Item {
+        int page = 0;
+        Color4F color; // slot colour times attachment colour, straight (not premultiplied) alpha
+        size_t firstVertex = 0, vertexCount = 0;
+        size_t firstIndex = 0, indexCount = 0; // indices count from the item's first vertex
+    };
+    std::vector<Item> items;
+    std::vector<Vec2> positions; // skeleton space
+    std::vector<Vec2> uvs;       // on the page, v = 0 at the top row
+    std::vector<uint16_t> indices;
+};
 
 struct SkeletonQuad {
     std::string page; // atlas page picture file name, as the atlas names it
@@ -49,6 +66,11 @@ class SkeletonAnimationState {
     bool setAnimation(const std::string& name, bool loop);
     void clearAnimation();                                     // back to the setup pose
     const std::string& animationName() const { return name_; } // "" when nothing plays
+    // Shows the named skin over the default one (a slot shows the chosen skin's attachment, else the
+    // default's). "default" or "" goes back to the default skin alone. An unknown name logs one warning
+    // and keeps the skin shown (returns false).
+    bool setSkin(const std::string& name);
+    const std::string& skinName() const;
     bool looping() const { return loop_; }
     float trackTime() const { return float(trackTime_); } // seconds played since setAnimation
     float animationTime() const; // the time the pose is taken at (wrapped when looping)
@@ -64,11 +86,14 @@ class SkeletonAnimationState {
     Color4F slotColor(int slot) const;
 
     // Drawing
-    // Replaces `out` with one quad per slot showing a region, in slot (draw) order.
+    // Replaces `out` with one quad per slot showing a region, in slot (draw) order; meshes are left out.
     void computeQuads(std::vector<SkeletonQuad>& out) const;
+    // Replaces `out` with everything the slots show, regions and meshes, in slot (draw) order.
+    void computeDrawList(SkeletonDrawList& out) const;
 
   private:
     void pose();
+    int resolve(int slot, int nameId) const; // index into the slot's attachments, -1 for none
 
     std::shared_ptr<const SkeletonData> data_;
     int animation_ = -1;
@@ -79,6 +104,9 @@ class SkeletonAnimationState {
     std::vector<Affine> world_;
     std::vector<int> attachments_;
     std::vector<Color4F> colors_;
+    int skin_ = 0;                           // index into the data's skins; 0 is the default skin
+    std::vector<std::vector<float>> deform_; // per slot: the shown mesh's vertex offsets
+    std::vector<char> deformed_;             // per slot: deform_ applies this pose
 };
 
 } // namespace engine

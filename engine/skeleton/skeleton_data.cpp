@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 
 namespace engine {
 
@@ -54,6 +55,7 @@ class Loader {
 
     bool read(const Json& root);
     const std::string& error() const { return error_; }
+    const std::set<std::string>& unsupported() const { return unsupported_; }
 
   private:
     bool fail(std::string message) {
@@ -72,20 +74,65 @@ class Loader {
     bool readBones(const Json& bones);
     bool readSlots(const Json& slots);
     bool readSkins(const Json& skins);
-    bool readSkinAttachments(const Json& attachments);
+    bool readSkin(const std::string& name, const Json* attachments);
+    bool readSkinAttachments(int skin, const Json& attachments);
+    const AtlasRegion* regionFor(const std::string& key, const Json& map, const std::string& where);
     bool readRegionAttachment(const std::string& key, const Json& map, SkeletonSlotData& slot);
+    bool readMeshAttachment(const std::string& key, const Json& map, int slot, bool linked);
+    bool floats(const Json& object, const char* key, std::vector<float>& out, const std::string& where);
+    bool resolveMeshes();
+    bool readDeform(const std::string& animation, const Json& skins, SkeletonAnimationData& out);
     bool readAnimation(const std::string& name, const Json& map);
     bool readKeys(const Json& keys, SkeletonTimeline& timeline, const std::string& where);
     bool readCurve(const Json& key, SkeletonKey& out, const std::string& where);
+
+    // A mesh read from a skin, waiting for its page coordinates (and, if linked, its parent's geometry).
+    struct PendingMesh {
+        int slot = 0, index = 0; // the attachment
+        const AtlasRegion* region = nullptr;
+        std::vector<Vec2> uvs; // as written: 0..1 over the whole original picture, v down
+        bool linked = false;
+        std::string parent, parentSkin;
+        bool deform = true;
+    };
+    // A skin's entry: slot, attachment name id, index in the slot's attachments.
+    struct SkinEntry {
+        int slot, nameId, index;
+    };
+
+    int nameId(SkeletonSlotData& slot, const std::string& name);
+    void buildSkinTables();
 
     const TextureAtlas& atlas_;
     float scale_;
     SkeletonData& out_;
     std::vector<std::optional<std::string>> setupAttachmentNames_;
+    std::vector<std::vector<SkinEntry>> skinEntries_; // per skin
+    std::vector<PendingMesh> meshes_;
+    std::set<std::string> unsupported_;
+    bool defaultSeen_ = false;
     size_t attachmentCount_ = 0;
     size_t keyCount_ = 0;
+    size_t meshFloats_ = 0;
     std::string error_;
 };
+
+int Loader::nameId(SkeletonSlotData& slot, const std::string& name) {
+    const int found = slot.findAttachmentName(name);
+    if (found >= 0) return found;
+    slot.attachmentNames.push_back(name);
+    return int(slot.attachmentNames.size()) - 1;
+}
+
+void Loader::buildSkinTables() {
+    for (size_t k = 0; k < out_.skins.size(); ++k) {
+        SkeletonSkin& skin = out_.skins[k];
+        skin.slots.assign(out_.slots.size(), {});
+        for (size_t i = 0; i < out_.slots.size(); ++i)
+            skin.slots[i].assign(out_.slots[i].attachmentNames.size(), -1);
+        for (const SkinEntry& e : skinEntries_[k]) skin.slots[size_t(e.slot)][size_t(e.nameId)] = e.index;
+    }
+}
 
 bool Loader::number(const Json& object, const char* key, float fallback, float& out,
                     const std::string& where) {
@@ -124,19 +171,31 @@ bool Loader::color(const Json& object, const char* key, Color4F& out, const std:
 
 bool Loader::read(const Json& root) {
     if (!root.IsObject()) return fail("the top level is not an object");
-    for (const AtlasPage& page : atlas_.pages) out_.pages.push_back(page.name);
+    for (const AtlasPage& page : atlas_.pages) {
+        out_.pages.push_back(page.name);
+        out_.premultipliedPages.push_back(page.premultipliedAlpha);
+    }
     if (!readSkeletonInfo(root)) return false;
+    for (const auto& [key, what] :
+         {std::pair{"ik", "ik constraints"}, std::pair{"transform", "transform constraints"},
+          std::pair{"path", "path constraints"}}) {
+        const auto it = root.FindMember(key);
+        if (it != root.MemberEnd() && !(it->value.IsArray() && it->value.Empty())) unsupported_.insert(what);
+    }
     const auto bones = root.FindMember("bones");
     if (bones == root.MemberEnd()) return fail("no bones");
     if (!readBones(bones->value)) return false;
     const auto slots = root.FindMember("slots");
     if (slots != root.MemberEnd() && !readSlots(slots->value)) return false;
+    out_.skins.push_back({"default", {}});
+    skinEntries_.emplace_back();
     const auto skins = root.FindMember("skins");
     if (skins != root.MemberEnd() && !readSkins(skins->value)) return false;
+    if (!resolveMeshes()) return false;
     for (size_t i = 0; i < out_.slots.size(); ++i) {
-        // A setup attachment the default skin lacks (or one of a type we skip) just leaves the slot empty.
+        // A setup attachment no skin has (or one of a type we skip) just leaves the slot empty.
         if (setupAttachmentNames_[i])
-            out_.slots[i].setupAttachment = out_.slots[i].findAttachment(*setupAttachmentNames_[i]);
+            out_.slots[i].setupAttachment = nameId(out_.slots[i], *setupAttachmentNames_[i]);
     }
     const auto animations = root.FindMember("animations");
     if (animations != root.MemberEnd()) {
@@ -148,6 +207,7 @@ bool Loader::read(const Json& root) {
             if (!readAnimation(name, a.value)) return false;
         }
     }
+    buildSkinTables();
     return true;
 }
 
@@ -155,6 +215,15 @@ bool Loader::readSkeletonInfo(const Json& root) {
     const auto info = root.FindMember("skeleton");
     if (info == root.MemberEnd()) return true;
     if (!info->value.IsObject()) return fail("\"skeleton\" is not an object");
+    std::optional<std::string> version;
+    if (!optionalString(info->value, "spine", version, "skeleton")) return false;
+    if (version) {
+        out_.version = *version;
+        // Other versions lay out curves, timelines and attachments differently: reading them as 3.x
+        // would give a wrong pose without a word.
+        if (version->size() < 2 || (*version)[0] != '3' || (*version)[1] != '.')
+            return fail("editor version \"" + *version + "\" is not supported (only 3.x exports are)");
+    }
     if (!number(info->value, "width", 0, out_.width, "skeleton") ||
         !number(info->value, "height", 0, out_.height, "skeleton"))
         return false;
@@ -188,6 +257,10 @@ bool Loader::readBones(const Json& bones) {
             !number(map, "shearX", 0, bone.shearX, w) || !number(map, "shearY", 0, bone.shearY, w))
             return false;
         if (bone.length < 0) return fail("bone \"" + *name + "\" has a negative length");
+        std::optional<std::string> transform;
+        if (!optionalString(map, "transform", transform, w)) return false;
+        if (transform && *transform != "normal")
+            unsupported_.insert("bone transform modes other than normal");
         bone.length *= scale_;
         bone.x *= scale_;
         bone.y *= scale_;
@@ -213,6 +286,11 @@ bool Loader::readSlots(const Json& slots) {
         slot.bone = bone ? out_.findBone(*bone) : -1;
         if (slot.bone < 0) return fail("slot \"" + *name + "\" names no known bone");
         if (!color(map, "color", slot.color, slot.name)) return false;
+        std::optional<std::string> dark, blend;
+        if (!optionalString(map, "dark", dark, slot.name) || !optionalString(map, "blend", blend, slot.name))
+            return false;
+        if (dark) unsupported_.insert("two-colour tinting");
+        if (blend && *blend != "normal") unsupported_.insert("blend modes other than normal");
         out_.slots.push_back(std::move(slot));
         setupAttachmentNames_.push_back(std::move(attachment));
     }
@@ -221,57 +299,237 @@ bool Loader::readSlots(const Json& slots) {
 
 bool Loader::readSkins(const Json& skins) {
     if (skins.IsObject()) { // 3.7: skin name -> slot name -> attachments
-        const auto skin = skins.FindMember("default");
-        if (skin == skins.MemberEnd()) return true;
-        return readSkinAttachments(skin->value);
+        if (skins.MemberCount() > kMaxSkeletonSkins) return fail("too many skins");
+        for (const auto& skin : skins.GetObject())
+            if (!readSkin(std::string(skin.name.GetString(), skin.name.GetStringLength()), &skin.value))
+                return false;
+        return true;
     }
     if (!skins.IsArray()) return fail("\"skins\" is neither an object nor a list");
+    if (skins.Size() > kMaxSkeletonSkins) return fail("too many skins");
     for (const Json& skin : skins.GetArray()) { // 3.8: [{name, attachments}]
         if (!skin.IsObject()) return fail("a skin is not an object");
         std::optional<std::string> name;
         if (!optionalString(skin, "name", name, "skin")) return false;
-        if (!name || *name != "default") continue;
+        if (!name) return fail("a skin has no name");
+        for (const char* part : {"bones", "ik", "transform", "path"}) {
+            const auto it = skin.FindMember(part);
+            if (it != skin.MemberEnd() && !(it->value.IsArray() && it->value.Empty()))
+                unsupported_.insert("skin bones and constraints");
+        }
         const auto attachments = skin.FindMember("attachments");
-        if (attachments == skin.MemberEnd()) return true;
-        return readSkinAttachments(attachments->value);
+        if (!readSkin(*name, attachments == skin.MemberEnd() ? nullptr : &attachments->value)) return false;
     }
     return true;
 }
 
-bool Loader::readSkinAttachments(const Json& attachments) {
-    if (!attachments.IsObject()) return fail("the default skin's attachments are not an object");
+bool Loader::readSkin(const std::string& name, const Json* attachments) {
+    int index = 0;
+    if (name != "default") {
+        if (out_.findSkin(name) >= 0) return fail("skin \"" + name + "\" appears twice");
+        out_.skins.push_back({name, {}});
+        skinEntries_.emplace_back();
+        index = int(out_.skins.size()) - 1;
+    } else if (defaultSeen_) {
+        return fail("skin \"default\" appears twice");
+    }
+    defaultSeen_ = defaultSeen_ || name == "default";
+    return !attachments || readSkinAttachments(index, *attachments);
+}
+
+bool Loader::readSkinAttachments(int skin, const Json& attachments) {
+    const std::string skinName = "skin \"" + out_.skins[size_t(skin)].name + "\"";
+    if (!attachments.IsObject()) return fail(skinName + ": its attachments are not an object");
     for (const auto& slotEntry : attachments.GetObject()) {
         const std::string slotName(slotEntry.name.GetString(), slotEntry.name.GetStringLength());
         const int slotIndex = out_.findSlot(slotName);
-        if (slotIndex < 0) return fail("the default skin names an unknown slot \"" + slotName + "\"");
+        if (slotIndex < 0) return fail(skinName + " names an unknown slot \"" + slotName + "\"");
         if (!slotEntry.value.IsObject())
             return fail("skin entry of slot \"" + slotName + "\" is not an object");
-        SkeletonSlotData& slot = out_.slots[size_t(slotIndex)];
         for (const auto& entry : slotEntry.value.GetObject()) {
+            SkeletonSlotData& slot = out_.slots[size_t(slotIndex)];
             const std::string key(entry.name.GetString(), entry.name.GetStringLength());
             const std::string where = "attachment \"" + key + "\" of slot \"" + slotName + "\"";
             if (!entry.value.IsObject()) return fail(where + " is not an object");
             std::optional<std::string> type;
             if (!optionalString(entry.value, "type", type, where)) return false;
-            if (type && *type != "region") continue; // meshes, bounding boxes, ...: not drawn by us
-            if (slot.findAttachment(key) >= 0) return fail(where + " appears twice");
+            const std::string kind = type ? *type : "region";
+            if (kind == "boundingbox" || kind == "point") continue; // never drawn
+            if (kind != "region" && kind != "mesh" && kind != "linkedmesh") {
+                unsupported_.insert(kind + " attachments");
+                continue;
+            }
+            const int id = nameId(slot, key);
+            for (const SkinEntry& e : skinEntries_[size_t(skin)])
+                if (e.slot == slotIndex && e.nameId == id) return fail(where + " appears twice");
             if (++attachmentCount_ > kMaxSkeletonAttachments) return fail("too many attachments");
-            if (!readRegionAttachment(key, entry.value, slot)) return false;
+            const bool ok = kind == "region"
+                                ? readRegionAttachment(key, entry.value, slot)
+                                : readMeshAttachment(key, entry.value, slotIndex, kind == "linkedmesh");
+            if (!ok) return false;
+            skinEntries_[size_t(skin)].push_back(
+                {slotIndex, id, int(out_.slots[size_t(slotIndex)].attachments.size()) - 1});
         }
+    }
+    return true;
+}
+
+const AtlasRegion* Loader::regionFor(const std::string& key, const Json& map, const std::string& where) {
+    std::optional<std::string> name, path;
+    if (!optionalString(map, "name", name, where) || !optionalString(map, "path", path, where))
+        return nullptr;
+    const std::string& regionName = path ? *path : name ? *name : key;
+    const AtlasRegion* region = atlas_.findRegion(regionName);
+    if (!region) fail(where + ": the atlas has no region \"" + regionName + "\"");
+    return region;
+}
+
+bool Loader::floats(const Json& object, const char* key, std::vector<float>& out, const std::string& where) {
+    out.clear();
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsArray())
+        return fail(where + ": \"" + key + "\" is not a list");
+    if ((meshFloats_ += it->value.Size()) > kMaxSkeletonMeshFloats) return fail("too many mesh vertices");
+    out.reserve(it->value.Size());
+    for (const Json& v : it->value.GetArray()) {
+        if (!v.IsNumber() || !std::isfinite(v.GetDouble()) || std::fabs(v.GetDouble()) > kMaxMagnitude)
+            return fail(where + ": \"" + key + "\" holds something that is not a number");
+        out.push_back(float(v.GetDouble()));
+    }
+    return true;
+}
+
+bool Loader::readMeshAttachment(const std::string& key, const Json& map, int slotIndex, bool linked) {
+    SkeletonSlotData& slot = out_.slots[size_t(slotIndex)];
+    const std::string where = "mesh \"" + key + "\" of slot \"" + slot.name + "\"";
+    const AtlasRegion* region = regionFor(key, map, where);
+    if (!region) return false;
+    SkeletonAttachment a;
+    a.name = key;
+    a.kind = SkeletonAttachmentKind::Mesh;
+    a.page = region->page;
+    if (!color(map, "color", a.color, where)) return false;
+    PendingMesh pending;
+    pending.slot = slotIndex;
+    pending.index = int(slot.attachments.size());
+    pending.region = region;
+    pending.linked = linked;
+    if (linked) {
+        std::optional<std::string> parent, skin;
+        if (!optionalString(map, "parent", parent, where) || !optionalString(map, "skin", skin, where))
+            return false;
+        if (!parent) return fail(where + " names no parent mesh");
+        pending.parent = *parent;
+        pending.parentSkin = skin ? *skin : "default";
+        const auto deform = map.FindMember("deform");
+        if (deform != map.MemberEnd()) {
+            if (!deform->value.IsBool()) return fail(where + ": \"deform\" is not true or false");
+            pending.deform = deform->value.GetBool();
+        }
+        slot.attachments.push_back(std::move(a));
+        meshes_.push_back(std::move(pending));
+        return true;
+    }
+
+    std::vector<float> uvs, vertices, triangles;
+    if (!floats(map, "uvs", uvs, where) || !floats(map, "vertices", vertices, where) ||
+        !floats(map, "triangles", triangles, where))
+        return false;
+    if (uvs.size() % 2 != 0 || uvs.empty()) return fail(where + ": \"uvs\" is not a list of pairs");
+    const size_t n = uvs.size() / 2;
+    if (n > kMaxMeshVertices) return fail(where + " has too many vertices");
+    a.vertexCount = int(n);
+    for (size_t i = 0; i < n; ++i) pending.uvs.push_back({uvs[2 * i], uvs[2 * i + 1]});
+    if (triangles.size() % 3 != 0) return fail(where + ": \"triangles\" is not a list of triples");
+    for (float t : triangles) {
+        if (t < 0 || t >= float(n) || t != std::floor(t))
+            return fail(where + ": a triangle names a vertex it does not have");
+        a.triangles.push_back(uint16_t(t));
+    }
+    if (vertices.size() == uvs.size()) { // unweighted: (x, y) per vertex
+        for (float& v : vertices) v *= scale_;
+        a.vertices = std::move(vertices);
+    } else { // weighted: per vertex its bone count, then (bone, x, y, weight) per bone
+        size_t i = 0;
+        for (size_t v = 0; v < n; ++v) {
+            if (i >= vertices.size()) return fail(where + ": its weighted vertices end early");
+            const float count = vertices[i++];
+            if (count < 1 || count > float(out_.bones.size()) || count != std::floor(count))
+                return fail(where + ": a vertex has a bad bone count");
+            a.influences.push_back(int(count));
+            for (int k = 0; k < int(count); ++k) {
+                if (vertices.size() - i < 4) return fail(where + ": its weighted vertices end early");
+                const float bone = vertices[i];
+                if (bone < 0 || bone >= float(out_.bones.size()) || bone != std::floor(bone))
+                    return fail(where + ": a vertex names a bone the skeleton does not have");
+                a.influences.push_back(int(bone));
+                a.vertices.push_back(vertices[i + 1] * scale_);
+                a.vertices.push_back(vertices[i + 2] * scale_);
+                a.weights.push_back(vertices[i + 3]);
+                i += 4;
+            }
+        }
+        if (i != vertices.size()) return fail(where + ": its vertices do not match its uvs");
+    }
+    a.deformSource = pending.index;
+    slot.attachments.push_back(std::move(a));
+    meshes_.push_back(std::move(pending));
+    return true;
+}
+
+bool Loader::resolveMeshes() {
+    // A mesh's uvs are given over the whole picture; the packed part sits in it where the stripped
+    // whitespace says, and lies on the page as the region's corners say.
+    auto place = [](const AtlasRegion& r, Vec2 uv) {
+        const float ow = float(std::max(r.originalWidth, 1)), oh = float(std::max(r.originalHeight, 1));
+        const float packedTop = oh - float(r.offsetY) - float(r.height);
+        const float fx = r.width > 0 ? (uv.x * ow - float(r.offsetX)) / float(r.width) : 0;
+        const float fy = r.height > 0 ? (uv.y * oh - packedTop) / float(r.height) : 0;
+        const Vec2 tl = r.uv[3], tr = r.uv[2], bl = r.uv[0];
+        return Vec2{tl.x + fx * (tr.x - tl.x) + fy * (bl.x - tl.x),
+                    tl.y + fx * (tr.y - tl.y) + fy * (bl.y - tl.y)};
+    };
+    for (const PendingMesh& m : meshes_) {
+        if (m.linked) continue;
+        SkeletonAttachment& a = out_.slots[size_t(m.slot)].attachments[size_t(m.index)];
+        for (const Vec2& uv : m.uvs) a.uvs.push_back(place(*m.region, uv));
+    }
+    for (const PendingMesh& m : meshes_) {
+        if (!m.linked) continue;
+        SkeletonSlotData& slot = out_.slots[size_t(m.slot)];
+        const std::string where =
+            "linked mesh \"" + slot.attachments[size_t(m.index)].name + "\" of slot \"" + slot.name + "\"";
+        const int skin = out_.findSkin(m.parentSkin);
+        if (skin < 0) return fail(where + " names an unknown skin \"" + m.parentSkin + "\"");
+        const int id = slot.findAttachmentName(m.parent);
+        int parent = -1;
+        for (const SkinEntry& e : skinEntries_[size_t(skin)])
+            if (e.slot == m.slot && e.nameId == id) parent = e.index;
+        const PendingMesh* source = nullptr;
+        for (const PendingMesh& p : meshes_)
+            if (p.slot == m.slot && p.index == parent && !p.linked) source = &p;
+        if (!source)
+            return fail(where + ": its parent \"" + m.parent + "\" is no mesh of that skin and slot");
+        SkeletonAttachment& a = slot.attachments[size_t(m.index)];
+        const SkeletonAttachment& from = slot.attachments[size_t(parent)];
+        a.vertexCount = from.vertexCount;
+        a.triangles = from.triangles;
+        a.vertices = from.vertices;
+        a.influences = from.influences;
+        a.weights = from.weights;
+        a.deformSource = m.deform ? parent : m.index;
+        for (const Vec2& uv : source->uvs) a.uvs.push_back(place(*m.region, uv));
     }
     return true;
 }
 
 bool Loader::readRegionAttachment(const std::string& key, const Json& map, SkeletonSlotData& slot) {
     const std::string where = "attachment \"" + key + "\" of slot \"" + slot.name + "\"";
-    std::optional<std::string> name, path;
-    if (!optionalString(map, "name", name, where) || !optionalString(map, "path", path, where)) return false;
-    const std::string& regionName = path ? *path : name ? *name : key;
-    const AtlasRegion* region = atlas_.findRegion(regionName);
-    if (!region) return fail(where + ": the atlas has no region \"" + regionName + "\"");
+    const AtlasRegion* region = regionFor(key, map, where);
+    if (!region) return false;
 
     float x, y, rotation, scaleX, scaleY, width, height;
-    SkeletonRegionAttachment a;
+    SkeletonAttachment a;
     if (!number(map, "x", 0, x, where) || !number(map, "y", 0, y, where) ||
         !number(map, "rotation", 0, rotation, where) || !number(map, "scaleX", 1, scaleX, where) ||
         !number(map, "scaleY", 1, scaleY, where) || !number(map, "width", kDefaultRegionSize, width, where) ||
@@ -368,13 +626,38 @@ bool Loader::readKeys(const Json& keys, SkeletonTimeline& timeline, const std::s
         case SkeletonTimelineKind::Attachment: {
             std::optional<std::string> name;
             ok = optionalString(map, "name", name, where);
-            if (ok && name) key.attachment = out_.slots[size_t(timeline.target)].findAttachment(*name);
+            if (ok && name) key.attachment = nameId(out_.slots[size_t(timeline.target)], *name);
             break;
         }
         case SkeletonTimelineKind::Color: {
             Color4F c{1, 1, 1, 1};
             ok = color(map, "color", c, where);
             key.value[0] = c.r, key.value[1] = c.g, key.value[2] = c.b, key.value[3] = c.a;
+            break;
+        }
+        case SkeletonTimelineKind::Deform: {
+            // The key's offsets, placed at "offset" in an otherwise zero list as long as the mesh's.
+            float offset = 0;
+            ok = number(map, "offset", 0, offset, where);
+            if (!ok) break;
+            key.value[0] = float(timeline.deform.size()); // where this key's offsets start
+            if ((meshFloats_ += timeline.deformSize) > kMaxSkeletonMeshFloats) {
+                ok = fail("too many mesh vertices");
+                break;
+            }
+            timeline.deform.resize(timeline.deform.size() + timeline.deformSize, 0.0f);
+            if (map.FindMember("vertices") == map.MemberEnd()) break;
+            std::vector<float> values;
+            ok = floats(map, "vertices", values, where);
+            if (!ok) break;
+            if (offset < 0 || offset != std::floor(offset) ||
+                size_t(offset) + values.size() > timeline.deformSize) {
+                ok = fail(where + ": a key's vertices do not fit its mesh");
+                break;
+            }
+            std::transform(values.begin(), values.end(),
+                           timeline.deform.end() - long(timeline.deformSize) + long(offset),
+                           [this](float v) { return v * scale_; });
             break;
         }
         }
@@ -388,10 +671,63 @@ bool Loader::readKeys(const Json& keys, SkeletonTimeline& timeline, const std::s
     return true;
 }
 
+bool Loader::readDeform(const std::string& animationName, const Json& skins,
+                        SkeletonAnimationData& animation) {
+    const std::string at = "animation \"" + animationName + "\", deform";
+    if (!skins.IsObject()) return fail(at + " is not an object");
+    for (const auto& skinEntry : skins.GetObject()) {
+        const std::string skinName(skinEntry.name.GetString(), skinEntry.name.GetStringLength());
+        const int skin = out_.findSkin(skinName);
+        if (skin < 0) return fail(at + " names an unknown skin \"" + skinName + "\"");
+        if (!skinEntry.value.IsObject()) return fail(at + " of skin \"" + skinName + "\" is not an object");
+        for (const auto& slotEntry : skinEntry.value.GetObject()) {
+            const std::string slotName(slotEntry.name.GetString(), slotEntry.name.GetStringLength());
+            const int slot = out_.findSlot(slotName);
+            if (slot < 0) return fail(at + " names an unknown slot \"" + slotName + "\"");
+            if (!slotEntry.value.IsObject())
+                return fail(at + " of slot \"" + slotName + "\" is not an object");
+            for (const auto& meshEntry : slotEntry.value.GetObject()) {
+                const std::string mesh(meshEntry.name.GetString(), meshEntry.name.GetStringLength());
+                const std::string where = at + " of mesh \"" + mesh + "\" in slot \"" + slotName + "\"";
+                const int id = out_.slots[size_t(slot)].findAttachmentName(mesh);
+                int index = -1;
+                for (const SkinEntry& e : skinEntries_[size_t(skin)])
+                    if (e.slot == slot && e.nameId == id) index = e.index;
+                if (index < 0) return fail(where + ": the skin has no such attachment");
+                const SkeletonAttachment& a = out_.slots[size_t(slot)].attachments[size_t(index)];
+                if (a.kind != SkeletonAttachmentKind::Mesh) return fail(where + ": not a mesh");
+                SkeletonTimeline timeline;
+                timeline.kind = SkeletonTimelineKind::Deform;
+                timeline.target = slot;
+                timeline.attachment = index;
+                timeline.deformSize = a.deformSize();
+                if (!readKeys(meshEntry.value, timeline, where)) return false;
+                if (timeline.keys.empty()) continue;
+                animation.duration = std::max(animation.duration, timeline.keys.back().time);
+                animation.timelines.push_back(std::move(timeline));
+            }
+        }
+    }
+    return true;
+}
+
 bool Loader::readAnimation(const std::string& name, const Json& map) {
     if (!map.IsObject()) return fail("animation \"" + name + "\" is not an object");
     SkeletonAnimationData animation;
     animation.name = name;
+    for (const auto& [key, what] :
+         {std::pair{"ik", "ik constraints"}, std::pair{"transform", "transform constraints"},
+          std::pair{"paths", "path constraints"}, std::pair{"path", "path constraints"},
+          std::pair{"drawOrder", "draw order timelines"}, std::pair{"draworder", "draw order timelines"}}) {
+        const auto it = map.FindMember(key);
+        if (it != map.MemberEnd() && !(it->value.IsObject() && it->value.ObjectEmpty()) &&
+            !(it->value.IsArray() && it->value.Empty()))
+            unsupported_.insert(what);
+    }
+    for (const char* key : {"deform", "ffd"}) {
+        const auto it = map.FindMember(key);
+        if (it != map.MemberEnd() && !readDeform(name, it->value, animation)) return false;
+    }
     auto addTimeline = [&](SkeletonTimelineKind kind, int target, const Json& keys,
                            const std::string& where) {
         SkeletonTimeline timeline;
@@ -446,8 +782,10 @@ bool Loader::readAnimation(const std::string& name, const Json& map) {
                     kind = SkeletonTimelineKind::Attachment;
                 else if (type == "color")
                     kind = SkeletonTimelineKind::Color;
-                else
-                    continue; // two-colour tinting and the like: not drawn by us
+                else {
+                    unsupported_.insert(std::string(type) + " timelines");
+                    continue;
+                }
                 if (!addTimeline(kind, slot, t.value, where + " " + std::string(type))) return false;
             }
         }
@@ -458,9 +796,21 @@ bool Loader::readAnimation(const std::string& name, const Json& map) {
 
 } // namespace
 
-int SkeletonSlotData::findAttachment(std::string_view name) const {
-    for (size_t i = 0; i < attachments.size(); ++i)
-        if (attachments[i].name == name) return int(i);
+int SkeletonSlotData::findAttachmentName(std::string_view name) const {
+    for (size_t i = 0; i < attachmentNames.size(); ++i)
+        if (attachmentNames[i] == name) return int(i);
+    return -1;
+}
+
+int SkeletonSkin::find(int slot, int nameId) const {
+    if (slot < 0 || size_t(slot) >= slots.size() || nameId < 0) return -1;
+    const std::vector<int>& names = slots[size_t(slot)];
+    return size_t(nameId) < names.size() ? names[size_t(nameId)] : -1;
+}
+
+int SkeletonData::findSkin(std::string_view name) const {
+    for (size_t i = 0; i < skins.size(); ++i)
+        if (skins[i].name == name) return int(i);
     return -1;
 }
 
@@ -483,7 +833,7 @@ int SkeletonData::findAnimation(std::string_view name) const {
 }
 
 SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText, float scale,
-                          const std::string& nameForLog) {
+                          const std::string& nameForLog, const SkeletonPageSize& pageSize) {
     auto malformed = [&](const std::string& why) {
         logWarning(kModule, nameForLog + ": " + why + "; the skeleton stays empty");
         return SkeletonData{};
@@ -495,6 +845,15 @@ SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText,
     TextureAtlas atlas;
     std::string atlasError;
     if (!parseTextureAtlas(atlasText, atlas, atlasError)) return malformed("atlas: " + atlasError);
+    for (size_t i = 0; i < atlas.pages.size(); ++i) {
+        if (atlas.pages[i].placed()) continue;
+        int width = 0, height = 0;
+        if (!pageSize || !pageSize(atlas.pages[i], width, height))
+            return malformed("atlas page " + atlas.pages[i].name +
+                             " has no size line and its picture cannot be read");
+        if (!placeAtlasPage(atlas, int(i), width, height, atlasError))
+            return malformed("atlas: " + atlasError);
+    }
 
     rapidjson::Document doc;
     // Iterative parsing: nesting depth costs heap, not stack, so a hostile file cannot overflow it.
@@ -507,6 +866,13 @@ SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText,
     Loader loader(atlas, scale, data);
     if (!loader.read(doc)) return malformed(loader.error());
     data.isValid = true;
+    if (data.version.empty())
+        logWarning(kModule, nameForLog + ": the file names no editor version; read as a 3.x export");
+    if (!loader.unsupported().empty()) {
+        std::string parts;
+        for (const std::string& part : loader.unsupported()) parts += (parts.empty() ? "" : ", ") + part;
+        logWarning(kModule, nameForLog + ": drawn without what this engine does not support: " + parts);
+    }
     return data;
 }
 

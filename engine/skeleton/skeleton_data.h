@@ -1,35 +1,51 @@
-// Skeletal animation data: a skeleton exported as JSON (the 3.7 / 3.8 exports of the usual 2D skeletal
+// Skeletal animation data: a skeleton exported as JSON (the 3.x exports of the usual 2D skeletal
 // animation tools) with its text texture atlas, read into plain tables the animation state poses.
 //
+// Versions: the editor version is read from "skeleton"/"spine". 3.x is read; any other version is
+// refused with one warning naming it; a file without a version is read as 3.x, with one warning.
+//
 // Subset read:
-//   skeleton    width and height only (the rest is ignored).
-//   bones       name, parent, length, x, y, rotation, scaleX, scaleY, shearX, shearY. Only the "normal"
-//               transform mode: bones asking for another mode are posed as normal ones.
-//   slots       name, bone, attachment, color ("RRGGBBAA" or "RRGGBB"). dark and blend are ignored.
+//   skeleton    spine (the version), width and height.
+//   bones       name, parent, length, x, y, rotation, scaleX, scaleY, shearX, shearY.
+//   slots       name, bone, attachment, color ("RRGGBBAA" or "RRGGBB").
 //   skins       the 3.7 object form {"default": {slot: {name: attachment}}} and the 3.8 array form
-//               [{"name": "default", "attachments": {...}}]. Only the skin named "default" is used.
-//   attachments region attachments (no "type", or "type": "region"): name, path, x, y, rotation, scaleX,
-//               scaleY, width, height, color. The atlas region is "path", else "name", else the key.
-//               Attachments of other types (mesh, bounding box, clipping, ...) are skipped.
+//               [{"name": "default", "attachments": {...}}]. Every skin is read; a slot shows the
+//               attachment of the chosen skin, or else the default skin's (SkeletonAnimationState::setSkin).
+//   attachments region (no "type", or "region"): name, path, x, y, rotation, scaleX, scaleY, width,
+//               height, color. mesh: path, uvs, triangles, vertices (weighted or not), color; hull, edges,
+//               width and height are not needed. linkedmesh: parent, skin, deform, path, color: the
+//               parent's geometry with its own picture. The atlas region is "path", else "name", else
+//               the key. Bounding boxes and points are not drawn and are skipped.
 //   animations  bone timelines rotate (angle, or value), translate (x, y), scale (x, y), shear (x, y);
-//               slot timelines attachment (name, or null to hide) and color. Curves: linear, "stepped",
-//               and bezier as [cx1, cy1, cx2, cy2] (3.7) or as curve = cx1 with c2, c3, c4 (3.8).
-//               Other timeline groups (ik, transform, path, deform, drawOrder, events) are skipped.
+//               slot timelines attachment (name, or null to hide) and color; deform (3.8) or ffd (3.7)
+//               keys of meshes (offset, vertices). Curves: linear, "stepped", and bezier as
+//               [cx1, cy1, cx2, cy2] (3.7) or as curve = cx1 with c2, c3, c4 (3.8). Events are skipped.
+// What the file uses beyond this (clipping and path attachments; ik, transform and path constraints and
+// their timelines; draw order timelines; two-colour tinting; blend modes other than normal; bone
+// transform modes other than normal) is left out of the drawing, with one warning naming every such
+// part, and the rest loads.
+//
 // Missing keys take the format's defaults: positions, angles and shears 0, scales 1, colours white, a
 // region's width and height 32, key times 0. Angles are degrees counter-clockwise, y up.
 //
 // The load scale multiplies lengths and positions (bone length, x and y, attachment x, y, width and
-// height, translate keys); angles, scales and shears are unitless and stay.
+// height, mesh vertices, translate and deform keys); angles, scales and shears are unitless and stay.
 //
-// Contract: loadSkeleton never throws. Text that is not such a skeleton (bad JSON or atlas, a bone whose
-// parent is unknown or listed after it, an unknown bone or slot, a duplicate name, a negative size, a
-// region missing from the atlas, a bad colour, a non-finite number, more than the caps below) gives an
-// empty skeleton (valid() == false) and exactly one warning from module "skeleton".
+// Atlas pages without a size line take their picture's size, asked of `pageSize`. Premultiplied pages
+// ("pma: true") are reported in `premultipliedPages`, for whoever loads the pictures.
+//
+// Contract: loadSkeleton never throws. Text that is not such a skeleton (bad JSON or atlas, another
+// editor version, a bone whose parent is unknown or listed after it, an unknown bone, slot or skin, a
+// duplicate name, a negative size, a region missing from the atlas, a mesh whose parts do not agree, a
+// bad colour, a non-finite number, more than the caps below) gives an empty skeleton (valid() == false)
+// and exactly one warning from module "skeleton".
 #pragma once
 
 #include "engine/math.h"
 #include "engine/skeleton/texture_atlas.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,44 +62,73 @@ struct SkeletonBoneData {
     float shearX = 0, shearY = 0; // degrees
 };
 
-// A region attachment, resolved against the atlas at load time.
-struct SkeletonRegionAttachment {
+enum class SkeletonAttachmentKind { Region, Mesh };
+
+// An attachment of one skin, resolved against the atlas at load time.
+struct SkeletonAttachment {
     std::string name; // the key the slot and the attachment timelines use
-    int page = 0;     // index into SkeletonData::pages
-    // The packed picture's corners in its bone's space (attachment offset, rotation, scale and the
-    // atlas's stripped whitespace applied): bottom-left, bottom-right, top-right, top-left.
+    SkeletonAttachmentKind kind = SkeletonAttachmentKind::Region;
+    int page = 0; // index into SkeletonData::pages
+    Color4F color{1, 1, 1, 1};
+    // Regions: the packed picture's corners in its bone's space (attachment offset, rotation, scale and
+    // the atlas's stripped whitespace applied): bottom-left, bottom-right, top-right, top-left.
     Vec2 corners[4];
     Vec2 uv[4]; // same order; v = 0 at the top of the page picture
-    Color4F color{1, 1, 1, 1};
+    // Meshes
+    int vertexCount = 0;
+    std::vector<Vec2> uvs;           // one per vertex, on the page (v = 0 at the top)
+    std::vector<uint16_t> triangles; // three vertex indices each
+    // Unweighted: (x, y) per vertex in the slot's bone space. Weighted: (x, y) per influence, in the
+    // influencing bone's space.
+    std::vector<float> vertices;
+    std::vector<int> influences; // weighted only: per vertex, its count of bones, then their indices
+    std::vector<float> weights;  // weighted only: one per influence
+    int deformSource = -1;       // index in the slot's attachments whose deform keys move this mesh
+    bool weighted() const { return !influences.empty(); }
+    size_t deformSize() const { return vertices.size(); } // floats a deform key holds
 };
 
 struct SkeletonSlotData {
     std::string name;
     int bone = 0;
-    int setupAttachment = -1; // index into `attachments`, -1 for none
+    int setupAttachment = -1; // index into attachmentNames, -1 for none
     Color4F color{1, 1, 1, 1};
-    std::vector<SkeletonRegionAttachment> attachments; // this slot's attachments in the default skin
-    int findAttachment(std::string_view name) const;   // -1 when absent
+    std::vector<std::string> attachmentNames;    // every key any skin gives this slot, or a timeline names
+    std::vector<SkeletonAttachment> attachments; // of every skin
+    int findAttachmentName(std::string_view name) const; // -1 when absent
+};
+
+struct SkeletonSkin {
+    std::string name;
+    // Per slot, per attachment name: index into the slot's attachments, -1 where this skin has none.
+    std::vector<std::vector<int>> slots;
+    int find(int slot, int nameId) const;
 };
 
 enum class SkeletonCurve { Linear, Stepped, Bezier };
 
 // One key of a timeline. `value` holds 1 (rotate), 2 (translate, scale, shear) or 4 (colour r, g, b, a)
-// channels; attachment keys use `attachment`. The curve shapes the way to the next key.
+// channels; attachment keys use `attachment`; deform keys hold in value[0] where their offsets start in
+// the timeline's `deform`. The curve shapes the way to the next key.
 struct SkeletonKey {
     float time = 0;
     float value[4] = {0, 0, 0, 0};
-    int attachment = -1; // attachment timelines: index into the slot's attachments, -1 hides the slot
+    int attachment = -1; // attachment timelines: index into the slot's attachmentNames, -1 hides the slot
     SkeletonCurve curve = SkeletonCurve::Linear;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1; // bezier control points, the segment normalised to 0..1
 };
 
-enum class SkeletonTimelineKind { Rotate, Translate, Scale, Shear, Attachment, Color };
+enum class SkeletonTimelineKind { Rotate, Translate, Scale, Shear, Attachment, Color, Deform };
 
 struct SkeletonTimeline {
     SkeletonTimelineKind kind = SkeletonTimelineKind::Rotate;
-    int target = 0;                // bone index, or slot index for attachment and colour timelines
+    int target = 0;                // bone index, or slot index for attachment, colour and deform timelines
     std::vector<SkeletonKey> keys; // at least one, sorted by time
+    // Deform timelines: the mesh (index in the slot's attachments) and, per key, its full offsets from
+    // the setup vertices (deformSize floats, key after key).
+    int attachment = -1;
+    size_t deformSize = 0;
+    std::vector<float> deform;
 };
 
 struct SkeletonAnimationData {
@@ -94,16 +139,20 @@ struct SkeletonAnimationData {
 
 struct SkeletonData {
     bool isValid = false;
+    std::string version;                 // the editor version the file names, "" when it names none
     float width = 0, height = 0;         // as the skeleton says, after the load scale
     std::vector<std::string> pages;      // atlas page picture names
     std::vector<SkeletonBoneData> bones; // parents before children
     std::vector<SkeletonSlotData> slots; // in draw order
+    std::vector<SkeletonSkin> skins;     // the default skin first (empty when the file has none)
     std::vector<SkeletonAnimationData> animations;
+    std::vector<bool> premultipliedPages; // per page: its picture holds premultiplied colour
 
     bool valid() const { return isValid; }
     int findBone(std::string_view name) const;      // -1 when absent
     int findSlot(std::string_view name) const;      // -1 when absent
     int findAnimation(std::string_view name) const; // -1 when absent
+    int findSkin(std::string_view name) const;      // -1 when absent
 };
 
 constexpr size_t kMaxSkeletonJsonBytes = 32u << 20;
@@ -112,10 +161,17 @@ constexpr size_t kMaxSkeletonSlots = 4096;
 constexpr size_t kMaxSkeletonAttachments = 65536; // over all slots
 constexpr size_t kMaxSkeletonAnimations = 4096;
 constexpr size_t kMaxSkeletonKeys = 1u << 20; // over all timelines of all animations
+constexpr size_t kMaxSkeletonSkins = 1024;
+constexpr size_t kMaxSkeletonMeshFloats = 1u << 22; // mesh vertices and deform keys, over the file
+constexpr size_t kMaxMeshVertices = 65536;          // a mesh's vertices must fit 16-bit indices
+
+// The pixel size of an atlas page's picture, for a page that gives none itself; false when it cannot be
+// had.
+using SkeletonPageSize = std::function<bool(const AtlasPage& page, int& width, int& height)>;
 
 // `nameForLog` names the skeleton in the warning.
 SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText, float scale,
-                          const std::string& nameForLog = "skeleton");
+                          const std::string& nameForLog = "skeleton", const SkeletonPageSize& pageSize = {});
 // Reads both files through FileUtils (search path or absolute names); a file that cannot be read is
 // malformed input like any other.
 SkeletonData loadSkeletonFiles(const std::string& jsonFile, const std::string& atlasFile, float scale);

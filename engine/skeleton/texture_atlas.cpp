@@ -1,6 +1,7 @@
 #include "engine/skeleton/texture_atlas.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -54,7 +55,7 @@ struct PendingRegion {
     bool hasOriginal = false;
 };
 
-bool finishRegion(PendingRegion& pending, const AtlasPage& page, TextureAtlas& atlas, std::string& error) {
+bool finishRegion(PendingRegion& pending, TextureAtlas& atlas, std::string& error) {
     AtlasRegion& r = pending.region;
     if (!pending.hasOriginal) {
         r.originalWidth = r.width;
@@ -64,6 +65,16 @@ bool finishRegion(PendingRegion& pending, const AtlasPage& page, TextureAtlas& a
         error = "region \"" + r.name + "\" has a negative size";
         return false;
     }
+    if (atlas.regions.size() >= kMaxAtlasRegions) {
+        error = "more than " + std::to_string(kMaxAtlasRegions) + " regions";
+        return false;
+    }
+    atlas.regions.push_back(std::move(r));
+    return true;
+}
+
+// Checks a region against its page and works out its page coordinates.
+bool placeRegion(AtlasRegion& r, const AtlasPage& page, std::string& error) {
     const bool turned = r.degrees == 90 || r.degrees == 270;
     const int onPageWidth = turned ? r.height : r.width;
     const int onPageHeight = turned ? r.width : r.height;
@@ -78,12 +89,21 @@ bool finishRegion(PendingRegion& pending, const AtlasPage& page, TextureAtlas& a
     const Vec2 pageCorner[4] = {{u, v2}, {u2, v2}, {u2, v}, {u, v}};
     const int shift = r.degrees / 90;
     for (int i = 0; i < 4; ++i) r.uv[i] = pageCorner[(i + shift) % 4];
-    if (atlas.regions.size() >= kMaxAtlasRegions) {
-        error = "more than " + std::to_string(kMaxAtlasRegions) + " regions";
-        return false;
-    }
-    atlas.regions.push_back(std::move(r));
     return true;
+}
+
+std::optional<bool> readBool(std::string_view value) {
+    if (value == "true") return true;
+    if (value == "false") return false;
+    return std::nullopt;
+}
+
+std::optional<float> readScale(std::string_view value) {
+    double d = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(d) || d <= 0 || d > 1e4)
+        return std::nullopt;
+    return float(d);
 }
 
 bool parse(std::string_view text, TextureAtlas& atlas, std::string& error) {
@@ -97,12 +117,13 @@ bool parse(std::string_view text, TextureAtlas& atlas, std::string& error) {
     auto finishPending = [&]() {
         if (!inRegion) return true;
         inRegion = false;
-        return finishRegion(region, atlas.pages.back(), atlas, error);
+        return finishRegion(region, atlas, error);
     };
+    bool pageHasSize = false;
     auto finishPage = [&]() {
         if (atlas.pages.empty()) return true;
         const AtlasPage& page = atlas.pages.back();
-        if (page.width <= 0 || page.height <= 0) {
+        if (pageHasSize && (page.width <= 0 || page.height <= 0)) {
             error = "page " + page.name + " has no positive size";
             return false;
         }
@@ -133,6 +154,7 @@ bool parse(std::string_view text, TextureAtlas& atlas, std::string& error) {
                 }
                 atlas.pages.push_back({std::string(line), 0, 0});
                 expectPage = false;
+                pageHasSize = false;
             } else {
                 region = PendingRegion{};
                 inRegion = true;
@@ -157,6 +179,21 @@ bool parse(std::string_view text, TextureAtlas& atlas, std::string& error) {
                 }
                 page.width = size[0];
                 page.height = size[1];
+                pageHasSize = true;
+            } else if (key == "pma" || key == "premultipliedAlpha") {
+                const std::optional<bool> pma = readBool(value);
+                if (!pma) {
+                    error = where + "\"" + std::string(key) + "\" is neither true nor false";
+                    return false;
+                }
+                page.premultipliedAlpha = *pma;
+            } else if (key == "scale") {
+                const std::optional<float> scale = readScale(value);
+                if (!scale) {
+                    error = where + "page scale is not a positive number";
+                    return false;
+                }
+                page.scale = *scale;
             }
             continue;
         }
@@ -202,6 +239,10 @@ bool parse(std::string_view text, TextureAtlas& atlas, std::string& error) {
         error = "no page";
         return false;
     }
+    for (AtlasRegion& r : atlas.regions) {
+        const AtlasPage& page = atlas.pages[size_t(r.page)];
+        if (page.placed() && !placeRegion(r, page, error)) return false;
+    }
     return true;
 }
 
@@ -211,6 +252,32 @@ const AtlasRegion* TextureAtlas::findRegion(std::string_view name) const {
     for (const AtlasRegion& r : regions)
         if (r.name == name) return &r;
     return nullptr;
+}
+
+bool placeAtlasPage(TextureAtlas& atlas, int page, int width, int height, std::string& error) {
+    if (page < 0 || size_t(page) >= atlas.pages.size()) {
+        error = "no page " + std::to_string(page);
+        return false;
+    }
+    AtlasPage& p = atlas.pages[size_t(page)];
+    if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels) {
+        error = "page " + p.name + " has no positive size";
+        return false;
+    }
+    AtlasPage sized = p;
+    sized.width = width;
+    sized.height = height;
+    std::vector<AtlasRegion> placed;
+    for (const AtlasRegion& r : atlas.regions) {
+        if (r.page != page) continue;
+        placed.push_back(r);
+        if (!placeRegion(placed.back(), sized, error)) return false;
+    }
+    p = sized;
+    size_t next = 0;
+    for (AtlasRegion& r : atlas.regions)
+        if (r.page == page) r = std::move(placed[next++]);
+    return true;
 }
 
 bool parseTextureAtlas(std::string_view text, TextureAtlas& out, std::string& error) {

@@ -1,15 +1,22 @@
 // Text texture atlas of the libGDX kind, as written next to skeletal animations.
 //
 // Reads both spellings of a region: the older one (xy / size / orig / offset, "rotate: true|false") and
-// the newer one (bounds / offsets, "rotate: <degrees>"). Page lines other than the name and "size" (format,
-// filter, repeat, pma) and region lines other than the ones above (index is kept; split, pad and unknown
-// keys are skipped) are ignored. Pages are separated by blank lines; the first line of the text, or the
-// first after a blank line, names a page.
+// the newer one (bounds / offsets, "rotate: <degrees>"). Page lines read: the name, "size", "pma" (the
+// newer exports' "the picture is premultiplied"; "premultipliedAlpha" is read the same way) and "scale"
+// (the factor the pictures were packed at). Other page lines (format, filter, repeat) and region lines
+// other than the ones above (index is kept; split, pad and unknown keys are skipped) are ignored. Pages
+// are separated by blank lines; the first line of the text, or the first after a blank line, names a page.
+//
+// Older layouts write no "size" line: such a page has width and height 0 and its regions no page
+// coordinates until placeAtlasPage gives it the size of its picture.
+//
+// Every region value is in page pixels. The skeleton uses them only as proportions of one another, so a
+// page's scale changes no drawing: it is read, checked and kept.
 //
 // Contract: parseTextureAtlas never throws and never logs; it returns false with a short reason in
-// `error` for text it cannot use (a page without a positive size, a negative size, a region outside its
-// page, a rotation that is not a quarter turn, a value that is not a number, too many pages or regions).
-// Callers decide how to report that.
+// `error` for text it cannot use (a page of zero size, a negative size, a region outside its page, a
+// rotation that is not a quarter turn, a value that is not a number, a scale that is not a positive
+// number, too many pages or regions). Callers decide how to report that.
 #pragma once
 
 #include "engine/math.h"
@@ -21,8 +28,11 @@
 namespace engine {
 
 struct AtlasPage {
-    std::string name; // the page picture's file name, as written (relative to the atlas file)
-    int width = 0, height = 0;
+    std::string name;          // the page picture's file name, as written (relative to the atlas file)
+    int width = 0, height = 0; // 0 x 0 until known when the atlas gives no size line
+    bool premultipliedAlpha = false;
+    float scale = 1;
+    bool placed() const { return width > 0 && height > 0; }
 };
 
 struct AtlasRegion {
@@ -39,6 +49,7 @@ struct AtlasRegion {
     int index = -1;         // frame number of numbered regions, -1 otherwise
     // Page coordinates (0..1, v = 0 at the top row of the page picture) of the upright picture's corners,
     // in the order bottom-left, bottom-right, top-right, top-left. The packing rotation is already undone.
+    // Zero while the page has no size.
     Vec2 uv[4];
 };
 
@@ -56,5 +67,9 @@ constexpr size_t kMaxAtlasRegions = 65536;
 
 // Fills `out` (emptied first) and returns true, or returns false with a reason in `error`.
 bool parseTextureAtlas(std::string_view text, TextureAtlas& out, std::string& error);
+
+// Gives a page without a size line the size of its picture and works out its regions' page coordinates.
+// False with a reason (and the atlas unchanged) when the size is not positive or a region lies outside.
+bool placeAtlasPage(TextureAtlas& atlas, int page, int width, int height, std::string& error);
 
 } // namespace engine

@@ -217,6 +217,66 @@ TEST_F(EffectNodesTest, LoadingAnimationFromThePackDrawsAndMoves) {
     EXPECT_GT(changed, 100) << "the animation plays";
 }
 
+// A rig as the editor exports it: a weighted mesh between two bones on a page whose atlas has no size
+// line (older layout), and a region on a premultiplied page. The pose is checked in pixels.
+TEST_F(EffectNodesTest, MeshesAndPremultipliedPagesDrawInTheirPose) {
+    const std::string dir = tempDir();
+    FileUtils::instance().setSearchPaths({dir});
+    auto solid = [&](const std::string& name, Color4B c) {
+        Image img;
+        img.width = img.height = 16;
+        for (int i = 0; i < 256; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
+        // Written as is: for the premultiplied page these bytes already are colour times alpha.
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(encodePng(img, png));
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    };
+    solid("green.png", {0, 255, 0, 255});
+    solid("pma.png", {128, 0, 0, 128});
+    std::ofstream(dir + "/rig.atlas")
+        << "\ngreen.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+           "skin\n  rotate: false\n  xy: 0, 0\n  size: 16, 16\n  orig: 16, 16\n"
+           "  offset: 0, 0\n  index: -1\n"
+           "\npma.png\nsize: 16, 16\nformat: RGBA8888\npma: true\n"
+           "glass\n  bounds: 0, 0, 16, 16\n";
+    // Bone b at (384, 300); c 200 above it. The mesh's bottom corners hang on b, its top ones on c, so
+    // moving c 200 to the right shears the mesh.
+    std::ofstream(dir + "/rig.json") << R"({"skeleton": {"spine": "3.8.99"},
+      "bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 384, "y": 300},
+                {"name": "c", "parent": "b", "y": 200}],
+      "slots": [{"name": "body", "bone": "b", "attachment": "body"},
+                {"name": "glass", "bone": "root", "attachment": "glass"}],
+      "skins": [{"name": "default", "attachments": {
+        "body": {"body": {"type": "mesh", "path": "skin", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+                          "triangles": [0, 1, 2, 2, 3, 0], "hull": 4,
+                          "vertices": [1, 1, -50, 0, 1,  1, 1, 50, 0, 1,  1, 2, 50, 0, 1,  1, 2, -50, 0, 1]}},
+        "glass": {"glass": {"x": 150, "y": 800, "width": 64, "height": 64}}}}],
+      "animations": {"shear": {"bones": {"c": {"translate": [{"time": 0}, {"time": 1, "x": 200}]}}}}})";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* rig = layer->addChild(SkeletonAnimation::createWithFiles("rig.json", "rig.atlas", 1));
+    ASSERT_TRUE(rig->isValid());
+    EXPECT_EQ(warningCount(), before);
+
+    Image img = render();
+    EXPECT_EQ(pixelAt(img, 384, 400), (Color4B{0, 255, 0, 255})) << "setup: an upright 100 x 200 box";
+    EXPECT_EQ(pixelAt(img, 484, 400).g, 0);
+    const Color4B glass = pixelAt(img, 150, 800);
+    EXPECT_NEAR(glass.r, 128, 2) << "a premultiplied page is not premultiplied again";
+    EXPECT_EQ(glass.g, 0);
+
+    ASSERT_TRUE(rig->setAnimation(0, "shear", false));
+    seconds(1.1);
+    img = render();
+    // Between y 300 and 500 the box now runs from x 334..434 at the bottom to 534..634 at the top.
+    EXPECT_EQ(pixelAt(img, 384, 310).g, 255) << "the bottom stays with b";
+    EXPECT_EQ(pixelAt(img, 484, 400).g, 255) << "the middle is halfway over";
+    EXPECT_EQ(pixelAt(img, 584, 490).g, 255) << "the top went with c";
+    EXPECT_EQ(pixelAt(img, 384, 450).g, 0);
+    EXPECT_EQ(pixelAt(img, 600, 320).g, 0);
+}
+
 TEST_F(EffectNodesTest, BarGrowsFromItsMidpointAlongItsChangeRate) {
     Layer* layer = show(std::make_unique<Layer>());
     auto bar =

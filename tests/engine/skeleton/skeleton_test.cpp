@@ -329,13 +329,14 @@ TEST(SkeletonQuads, UvsComeFromTheAtlasWithTurnedRegionsTurnedBack) {
     EXPECT_NEAR(turned[0].corners[3].y - turned[0].corners[0].y, 8, 1e-4);
 }
 
-// Three slots in draw order; "hidden" has only a mesh (skipped) and "back" names its region by "name".
+// Three slots in draw order; "hidden" has only a mesh (no quad) and "back" names its region by "name".
 // The same skin written both ways, plus a second skin that must not be used.
 const char* kSlots = R"([{"name": "back", "bone": "root", "attachment": "a1", "color": "ff000080"},
                          {"name": "hidden", "bone": "root", "attachment": "m"},
                          {"name": "front", "bone": "b", "attachment": "pic"}])";
 const char* kSkin = R"({"back": {"a1": {"name": "far", "width": 16, "height": 16, "color": "00ff00ff"}},
-                        "hidden": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [0, 0], "triangles": [0]},
+                        "hidden": {"m": {"type": "mesh", "path": "box", "uvs": [0, 0, 1, 0, 0, 1],
+                                         "vertices": [0, 0, 10, 0, 0, 10], "triangles": [0, 1, 2]},
                                    "bb": {"type": "boundingbox", "vertexCount": 1, "vertices": [0, 0]}},
                         "front": {"pic": {"path": "box", "width": 20, "height": 10},
                                   "alt": {"path": "turned", "width": 16, "height": 8}}})";
@@ -466,6 +467,30 @@ TEST(SkeletonLoad, MalformedInputGivesAnEmptySkeletonAndOneWarning) {
          skeleton(bone, "[]", "[]", R"({"a": {"bones": {"nobody": {"rotate": [{"angle": 1}]}}}})")},
         {"an animation of an unknown slot",
          skeleton(bone, "[]", "[]", R"({"a": {"slots": {"nobody": {"color": [{"color": "ffffffff"}]}}}})")},
+        {"a mesh triangle past its vertices",
+         skeleton(bone, slot, skin(R"({"type": "mesh", "path": "box", "uvs": [0, 0, 1, 0, 0, 1],
+                                       "vertices": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 3]})"))},
+        {"mesh uvs not in pairs",
+         skeleton(bone, slot, skin(R"({"type": "mesh", "path": "box", "uvs": [0, 0, 1],
+                                       "vertices": [0, 0, 1], "triangles": []})"))},
+        {"weighted mesh vertices ending early",
+         skeleton(bone, slot, skin(R"({"type": "mesh", "path": "box", "uvs": [0, 0, 1, 0, 0, 1],
+                                       "vertices": [1, 0, 5, 5, 1, 1, 0], "triangles": [0, 1, 2]})"))},
+        {"a weighted mesh naming a bone the skeleton lacks",
+         skeleton(bone, slot, skin(R"({"type": "mesh", "path": "box", "uvs": [0, 0, 1, 0],
+                                       "vertices": [1, 0, 5, 5, 1, 1, 3, 5, 5, 1], "triangles": []})"))},
+        {"a linked mesh without its parent",
+         skeleton(bone, slot, skin(R"({"type": "linkedmesh", "path": "box", "parent": "nobody"})"))},
+        {"a deform key longer than its mesh",
+         skeleton(bone, slot, skin(R"({"type": "mesh", "path": "box", "uvs": [0, 0, 1, 0, 0, 1],
+                                       "vertices": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2]})"),
+                  R"({"a": {"deform": {"default": {"s": {"p": [{"offset": 4, "vertices": [1, 2, 3]}]}}}}})")},
+        {"a deform of an unknown skin",
+         skeleton(bone, slot, skin(R"({"path": "box"})"),
+                  R"({"a": {"deform": {"gold": {"s": {"p": [{"time": 0}]}}}}})")},
+        {"a skin named twice",
+         skeleton(bone, slot, R"([{"name": "red", "attachments": {}}, {"name": "red", "attachments": {}}])")},
+        {"a page without a size line and no picture", skeleton(bone), "page.png\nformat: RGBA8888\n"},
         {"a broken atlas", skeleton(bone), "page.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: -1, 4\n"},
         {"an empty atlas", skeleton(bone), ""},
         {"a zero load scale", skeleton(bone), kAtlas, 0},
@@ -487,6 +512,239 @@ TEST(SkeletonLoad, MalformedInputGivesAnEmptySkeletonAndOneWarning) {
     }
 }
 
+// The header and the parts of real exports: what each gives, and the one warning that says so.
+TEST(SkeletonLoad, EditorVersionsAndUnsupportedPartsEachGiveOneClearWarning) {
+    const std::string bones = R"([{"name": "root"}])";
+    const std::string body = R"("bones": [{"name": "root"}, {"name": "b", "parent": "root"}],
+        "slots": [{"name": "s", "bone": "b", "attachment": "pic"}],
+        "skins": [{"name": "default", "attachments": {"s": {"pic": {"path": "box"}}}}])";
+    // A 4.x file whose curve happens to have four numbers reads as a 3.7 bezier unless refused.
+    const std::string curve4 = R"(, "animations": {"a": {"bones": {"b": {"rotate": [
+        {"time": 0, "value": 0, "curve": [0.25, 0, 0.75, 1]}, {"time": 1, "value": 90}]}}}})";
+    struct Case {
+        const char* name;
+        std::string json;
+        bool valid;
+        const char* inWarning; // null: no warning
+    } cases[] = {
+        {"3.8", R"({"skeleton": {"spine": "3.8.99"}, )" + body + "}", true, nullptr},
+        {"3.7", R"({"skeleton": {"spine": "3.7.94"}, )" + body + "}", true, nullptr},
+        {"4.0 with a four-number curve", R"({"skeleton": {"spine": "4.0.64"}, )" + body + curve4 + "}", false,
+         "4.0.64"},
+        {"4.1", R"({"skeleton": {"spine": "4.1.23"}, )" + body + "}", false, "4.1.23"},
+        {"2.1", R"({"skeleton": {"spine": "2.1.27"}, )" + body + "}", false, "2.1.27"},
+        {"no version", R"({"skeleton": {"width": 4}, )" + body + "}", true, "no editor version"},
+        {"no skeleton header", "{" + body + "}", true, "no editor version"},
+        {"a clipping attachment",
+         skeleton(bones, R"([{"name": "s", "bone": "root"}])", R"([{"name": "default",
+             "attachments": {"s": {"clip": {"type": "clipping", "end": "s", "vertexCount": 3,
+                                            "vertices": [0, 0, 1, 0, 0, 1]}}}}])"),
+         true, "clipping attachments"},
+        {"a path attachment", skeleton(bones, R"([{"name": "s", "bone": "root"}])", R"([{"name": "default",
+             "attachments": {"s": {"p": {"type": "path", "vertexCount": 2, "vertices": [0, 0, 1, 1]}}}}])"),
+         true, "path attachments"},
+        {"an ik constraint",
+         R"({"skeleton": {"spine": "3.8.99"}, )" + body +
+             R"(, "ik": [{"name": "reach", "bones": ["b"], "target": "root"}]})",
+         true, "ik constraints"},
+        {"a draw order timeline",
+         R"({"skeleton": {"spine": "3.8.99"}, )" + body +
+             R"(, "animations": {"a": {"drawOrder": [{"time": 0.5, "offsets": [{"slot": "s", "offset": 0}]}]}}})",
+         true, "draw order timelines"},
+        {"two-colour tinting", skeleton(bones, R"([{"name": "s", "bone": "root", "dark": "000000"}])"), true,
+         "two-colour tinting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const SkeletonData data = engine::loadSkeleton(c.json, kAtlas, 1, c.name);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(data.valid(), c.valid);
+        EXPECT_EQ(engine::warningCount(), before + (c.inWarning ? 1 : 0)) << log;
+        if (c.inWarning) {
+            EXPECT_NE(log.find(c.inWarning), std::string::npos) << log;
+        }
+    }
+}
+
+// A rig built on named skins: the default skin holds the body, each named skin a hat (and the red one
+// a scarf the setup pose names), and an attachment key swaps to a picture only one skin has.
+TEST(SkeletonSkins, AChosenSkinShowsOverTheDefaultOne) {
+    const std::string slots = R"([{"name": "body", "bone": "root", "attachment": "body"},
+                                  {"name": "hat", "bone": "b", "attachment": "hat"},
+                                  {"name": "scarf", "bone": "root", "attachment": "scarf"}])";
+    const std::string skins =
+        R"([{"name": "default", "attachments": {"body": {"body": {"path": "box", "width": 20, "height": 10}}}},
+        {"name": "red", "attachments": {"hat": {"hat": {"path": "turned", "width": 16, "height": 8},
+                                                "crown": {"name": "far", "width": 16, "height": 16}},
+                                        "scarf": {"scarf": {"path": "trimmed", "width": 20, "height": 10}}}},
+        {"name": "blue", "attachments": {"hat": {"hat": {"name": "far", "width": 16, "height": 16}}}}])";
+    const std::string json =
+        skeleton(kBones, slots, skins,
+                 R"({"a": {"slots": {"hat": {"attachment": [{"time": 0}, {"time": 1, "name": "crown"}]}}}})");
+    SkeletonAnimationState state(load(json));
+    std::vector<SkeletonQuad> quads;
+    auto pagesShown = [&]() {
+        state.computeQuads(quads);
+        std::string shown;
+        for (const SkeletonQuad& q : quads)
+            shown += (shown.empty() ? "" : " ") + q.page + "@" + std::to_string(q.uv[0].x);
+        return shown;
+    };
+    const std::string box = "skel.png@" + std::to_string(0.0f);
+    const std::string turned = "skel.png@" + std::to_string(40 / 128.f);
+    const std::string trimmed = "skel.png@" + std::to_string(64 / 128.f);
+    const std::string far = std::string(kFarPage) + "@" + std::to_string(0.0f);
+
+    EXPECT_EQ(pagesShown(), box) << "the default skin alone has only the body";
+    EXPECT_TRUE(state.setSkin("red"));
+    EXPECT_EQ(state.skinName(), "red");
+    EXPECT_EQ(pagesShown(), box + " " + turned + " " + trimmed);
+    EXPECT_TRUE(state.setSkin("blue"));
+    EXPECT_EQ(pagesShown(), box + " " + far) << "blue has a hat and no scarf";
+    const int before = engine::warningCount();
+    EXPECT_FALSE(state.setSkin("green"));
+    EXPECT_EQ(engine::warningCount(), before + 1);
+    EXPECT_EQ(pagesShown(), box + " " + far) << "an unknown skin keeps the one shown";
+
+    ASSERT_TRUE(state.setAnimation("a", false));
+    state.update(1);
+    EXPECT_EQ(pagesShown(), box) << "blue has no crown: the key hides the hat";
+    EXPECT_TRUE(state.setSkin("red"));
+    EXPECT_EQ(pagesShown(), box + " " + far + " " + trimmed) << "red's crown";
+    EXPECT_TRUE(state.setSkin("default"));
+    state.clearAnimation();
+    EXPECT_EQ(pagesShown(), box);
+}
+
+// Mesh fixtures: bone "b" at (100, 50) under the root, bone "c" at (0, 40) under "b".
+const char* kMeshBones = R"([{"name": "root"}, {"name": "b", "parent": "root", "x": 100, "y": 50},
+                             {"name": "c", "parent": "b", "y": 40}])";
+
+std::string meshSkeleton(const std::string& mesh, const std::string& animations = "{}",
+                         const std::string& extraAttachments = "") {
+    return skeleton(kMeshBones, R"([{"name": "s", "bone": "b", "attachment": "m"}])",
+                    R"([{"name": "default", "attachments": {"s": {"m": )" + mesh + extraAttachments + "}}}]",
+                    animations);
+}
+
+void expectMesh(const SkeletonAnimationState& state, const std::vector<Vec2>& positions,
+                const std::string& what, float tolerance = 1e-3f) {
+    engine::SkeletonDrawList list;
+    state.computeDrawList(list);
+    ASSERT_EQ(list.items.size(), 1u) << what;
+    ASSERT_EQ(list.items[0].vertexCount, positions.size()) << what;
+    for (size_t i = 0; i < positions.size(); ++i)
+        expectPoint(list.positions[list.items[0].firstVertex + i], positions[i],
+                    what + ", vertex " + std::to_string(i), tolerance);
+}
+
+TEST(SkeletonMeshes, VerticesFollowTheirBonesWeightsAndDeformKeys) {
+    // A 20 x 10 box on the page region "box": a quad of two triangles, unweighted in bone b's space.
+    const std::string plain = R"({"type": "mesh", "path": "box", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+        "triangles": [0, 1, 2, 2, 3, 0], "vertices": [-10, -5, 10, -5, 10, 5, -10, 5], "hull": 4})";
+    // The same quad, its bottom corners held by b and its top corners shared between b and c.
+    const std::string weighted = R"({"type": "mesh", "path": "box", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+        "triangles": [0, 1, 2, 2, 3, 0], "hull": 4, "vertices": [
+        1, 1, -10, -5, 1,   1, 1, 10, -5, 1,
+        2, 1, 10, 5, 0.5, 2, 10, -35, 0.5,   2, 1, -10, 5, 0.5, 2, -10, -35, 0.5]})";
+    const std::string turnC =
+        R"({"a": {"bones": {"c": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}}}})";
+    const std::string deformPlain = R"({"a": {"deform": {"default": {"s": {"m": [
+        {"time": 0}, {"time": 1, "offset": 4, "vertices": [6, 2, -4]}]}}}}})";
+    const std::string deformWeighted = R"({"a": {"deform": {"default": {"s": {"m": [
+        {"time": 0}, {"time": 1, "offset": 4, "vertices": [8, 0, 8, 0]}]}}}}})";
+    struct Case {
+        const char* name;
+        std::string json;
+        float time;
+        std::vector<Vec2> positions;
+    } cases[] = {
+        {"unweighted, setup", meshSkeleton(plain), 0, {{90, 45}, {110, 45}, {110, 55}, {90, 55}}},
+        {"weighted, setup", meshSkeleton(weighted), 0, {{90, 45}, {110, 45}, {110, 55}, {90, 55}}},
+        // c turned a quarter: the offsets (10, -35) and (-10, -35) from c at (100, 90) land at (135, 100)
+        // and (135, 80); the top corners then lie halfway between those and their places under b.
+        {"weighted, c turned",
+         meshSkeleton(weighted, turnC),
+         1,
+         {{90, 45}, {110, 45}, {(110 + 135) / 2.f, (55 + 100) / 2.f}, {(90 + 135) / 2.f, (55 + 80) / 2.f}}},
+        {"weighted, c half turned",
+         meshSkeleton(weighted, turnC),
+         0.5f,
+         {{90, 45}, {110, 45}, {0, 0}, {0, 0}}}, // checked below only for its untouched bottom
+        // The key moves vertex 2 by (6, 2) and vertex 3 by (-4, 0); halfway it moves them half as far.
+        {"unweighted deform",
+         meshSkeleton(plain, deformPlain),
+         1,
+         {{90, 45}, {110, 45}, {116, 57}, {86, 55}}},
+        {"unweighted deform, halfway",
+         meshSkeleton(plain, deformPlain),
+         0.5f,
+         {{90, 45}, {110, 45}, {113, 56}, {88, 55}}},
+        // Deforming a weighted mesh moves each influence: both of vertex 2's by 8 along x moves it by 8.
+        {"weighted deform",
+         meshSkeleton(weighted, deformWeighted),
+         1,
+         {{90, 45}, {110, 45}, {118, 55}, {90, 55}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkeletonAnimationState state(load(c.json));
+        if (c.json.find("\"a\"") != std::string::npos) {
+            ASSERT_TRUE(state.setAnimation("a", false));
+            state.update(c.time);
+        }
+        if (std::string(c.name) == "weighted, c half turned") {
+            engine::SkeletonDrawList list;
+            state.computeDrawList(list);
+            ASSERT_EQ(list.positions.size(), 4u);
+            expectPoint(list.positions[0], {90, 45}, "bottom-left stays");
+            EXPECT_GT(list.positions[2].x, 110) << "the top-right corner swings out with c";
+            continue;
+        }
+        expectMesh(state, c.positions, c.name);
+    }
+}
+
+TEST(SkeletonMeshes, UvsMapOntoTheRegionAndLinkedMeshesShareTheirParentsShape) {
+    // uvs over the whole picture: on "trimmed" (a 20 x 10 picture whose 10 x 6 packed part starts 4 right
+    // and 2 up) the picture's centre (0.5, 0.5) is the packed part's (0.6, 0.5), at page (64 + 6, 3).
+    // On "turned" (upright 16 x 8, packed a quarter turn counter-clockwise at (32, 0)) the upright
+    // top-left corner lies at the region's bottom-left on the page: (32, 16).
+    const std::string mesh = R"({"type": "mesh", "path": "trimmed", "uvs": [0.5, 0.5, 0, 0, 1, 1],
+        "triangles": [0, 1, 2], "vertices": [0, 0, -10, 5, 10, -5]})";
+    const std::string linked = R"(, "alt": {"type": "linkedmesh", "parent": "m", "path": "turned"},
+        "still": {"type": "linkedmesh", "parent": "m", "path": "turned", "deform": false})";
+    const std::string deform =
+        R"({"a": {"deform": {"default": {"s": {"m": [{"time": 0, "vertices": [5, 5]}]}}},
+        "slots": {"s": {"attachment": [{"time": 0, "name": "ALT"}]}}}})";
+    for (const char* shown : {"m", "alt", "still"}) {
+        SCOPED_TRACE(shown);
+        std::string anim = deform;
+        anim.replace(anim.find("ALT"), 3, shown);
+        SkeletonAnimationState state(load(meshSkeleton(mesh, anim, linked)));
+        ASSERT_TRUE(state.setAnimation("a", false));
+        state.update(0);
+        engine::SkeletonDrawList list;
+        state.computeDrawList(list);
+        ASSERT_EQ(list.items.size(), 1u);
+        ASSERT_EQ(list.positions.size(), 3u);
+        ASSERT_EQ(list.indices.size(), 3u);
+        EXPECT_TRUE(list.indices[0] == 0 && list.indices[1] == 1 && list.indices[2] == 2);
+        const bool deformed = std::string(shown) != "still";
+        expectPoint(list.positions[0], deformed ? Vec2{105, 55} : Vec2{100, 50},
+                    "deformed by the parent's keys");
+        expectPoint(list.positions[1], {90, 55}, "the parent's vertices");
+        if (std::string(shown) == "m") {
+            expectPoint(list.uvs[0], {70 / 128.f, 3 / 64.f}, "picture centre", 1e-5f);
+            expectPoint(list.uvs[1], {60 / 128.f, -2 / 64.f}, "picture top-left, 4 left and 2 above", 1e-5f);
+        } else {
+            expectPoint(list.uvs[1], {32 / 128.f, 16 / 64.f}, "turned region, upright top-left", 1e-5f);
+        }
+    }
+}
+
 TEST(SkeletonLoad, UnreadableFilesGiveAnEmptySkeletonAndOneWarning) {
     const int before = engine::warningCount();
     const SkeletonData data =
@@ -503,12 +761,15 @@ TEST(SkeletonQuads, PosingAndMakingQuadsReuseTheirBuffers) {
     SkeletonAnimationState state(load(json));
     ASSERT_TRUE(state.setAnimation("a", true));
     std::vector<SkeletonQuad> quads;
+    engine::SkeletonDrawList list;
     state.update(1 / 60.f);
     state.computeQuads(quads);
+    state.computeDrawList(list);
     const long before = allocations.load();
     for (int frame = 0; frame < 120; ++frame) {
         state.update(1 / 60.f);
         state.computeQuads(quads);
+        state.computeDrawList(list);
     }
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(quads.size(), 2u);

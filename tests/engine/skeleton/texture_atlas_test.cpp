@@ -143,6 +143,49 @@ TEST(TextureAtlas, HalfAndThreeQuarterTurnsMoveTheCornersOnFurther) {
     expectNear(three->uv[1], {0, 0.5f}, "three, bottom-right"); // page bottom-left
 }
 
+// Page lines of real exports: premultiplied pages, the newer exports' scale, older pages with no size.
+TEST(TextureAtlas, PageSettingsAndPagesWithoutASize) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool pma;
+        float scale;
+        bool placed;
+    } cases[] = {
+        {"older page", std::string(kOldAtlas), false, 1, true},
+        {"pma line", std::string(kNewAtlas), true, 1, true},
+        {"premultipliedAlpha line",
+         "p.png\nsize: 64,32\npremultipliedAlpha: true\nplain\n  bounds: 2, 6, 16, 10\n", true, 1, true},
+        {"pma false, half scale", "p.png\nsize: 32,16\npma: false\nscale: 0.5\nplain\n  bounds: 1, 3, 8, 5\n",
+         false, 0.5f, true},
+        {"no size line", "p.png\nformat: RGBA8888\nplain\n  xy: 2, 6\n  size: 16, 10\n", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureAtlas atlas;
+        std::string error;
+        ASSERT_TRUE(engine::parseTextureAtlas(c.text, atlas, error)) << error;
+        EXPECT_EQ(atlas.pages[0].premultipliedAlpha, c.pma);
+        EXPECT_FLOAT_EQ(atlas.pages[0].scale, c.scale);
+        EXPECT_EQ(atlas.pages[0].placed(), c.placed);
+    }
+
+    // A page without a size takes its picture's; its regions then get their page coordinates, and a
+    // picture too small for them is refused.
+    TextureAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(engine::parseTextureAtlas("p.png\nplain\n  xy: 2, 6\n  size: 16, 10\n", atlas, error));
+    TextureAtlas small = atlas;
+    EXPECT_FALSE(engine::placeAtlasPage(small, 0, 16, 16, error));
+    EXPECT_NE(error.find("outside"), std::string::npos) << error;
+    EXPECT_FALSE(small.pages[0].placed());
+    ASSERT_TRUE(engine::placeAtlasPage(atlas, 0, 64, 32, error)) << error;
+    const AtlasRegion* plain = atlas.findRegion("plain");
+    ASSERT_NE(plain, nullptr);
+    expectNear(plain->uv[0], {2 / 64.f, 16 / 32.f}, "bottom-left");
+    expectNear(plain->uv[2], {18 / 64.f, 6 / 32.f}, "top-right");
+}
+
 TEST(TextureAtlas, UnusableTextIsRefusedWithAReasonAndLeavesNothing) {
     const std::string page = "p.png\nsize: 16,16\n";
     struct Case {
@@ -152,7 +195,9 @@ TEST(TextureAtlas, UnusableTextIsRefusedWithAReasonAndLeavesNothing) {
         {"empty text", ""},
         {"only blank lines", "\n\n  \n"},
         {"a property before any page", "size: 16,16\np.png\n"},
-        {"a page without size", "p.png\nformat: RGBA8888\nr\n  xy: 0, 0\n  size: 1, 1\n"},
+        {"a scale that is no number", "p.png\nsize: 16,16\nscale: half\n"},
+        {"a scale of zero", "p.png\nsize: 16,16\nscale: 0\n"},
+        {"a pma that is neither true nor false", "p.png\nsize: 16,16\npma: yes\n"},
         {"a page of zero size", "p.png\nsize: 0,16\n"},
         {"a negative region size", page + "r\n  xy: 0, 0\n  size: -4, 4\n"},
         {"a negative original size", page + "r\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, -1\n"},
