@@ -81,7 +81,7 @@ constexpr BehaviourRow kBehaviour[] = {
      2},
     {DressupView::Earrings,
      6,
-     nullptr,
+     &EarringsSliderVal, // the stored colour, so it does not jump between here and the final scene
      "earringpartical.plist",
      {0.5f, 0.5f},
      {{DressupView::EarringEffect, {348, 778}}, {DressupView::SecondEarringEffect, {455, 780}}},
@@ -114,7 +114,7 @@ constexpr BehaviourRow kBehaviour[] = {
      5},
     {DressupView::NoseRing,
      0,
-     nullptr,
+     &NoseRingSliderVal, // the stored colour, as for the earrings
      "NoseRingPlst.plist",
      {0.3f, 0.3f},
      {{DressupView::kNoseRingEffect, {418, 783}}},

@@ -229,6 +229,7 @@ void DressupView::addCharacter() {
         s->setHue(hueForValue(*row.hueFrom));
         worn_[row.category] = character_->addChild(std::move(s), row.z);
     }
+    DRESSNO = 0; // the default dress is what she wears now, so it is what the final scene shows
 }
 
 void DressupView::addCategoryButtons() {

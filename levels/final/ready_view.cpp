@@ -80,8 +80,8 @@ constexpr LookRow kGroomRows[] = {
     {nullptr, nullptr, nullptr, "Groom_Character.png", Kind::Hue, nullptr, 0},
     {"GroomDress_Use_%d.png", &GROOMDRESSNO, nullptr, "GroomDress_Use_1.png", Kind::Hue, nullptr,
      0}, // own colours
-    {"GroomDress_Turban_%d.png", &TurbanNO, nullptr, "GroomDress_Turban_1.png", Kind::Hue, &TurbanSliderVal,
-     0},
+    // Turban 0 only ever means the player took it off (it starts at 1): no turban, as the dress-up showed.
+    {"GroomDress_Turban_%d.png", &TurbanNO, nullptr, "MakeupDmyBlank.png", Kind::Hue, &TurbanSliderVal, 0},
 };
 static_assert(std::size(kGroomRows) == ReadyView::kGroomItems);
 

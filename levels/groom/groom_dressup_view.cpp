@@ -88,6 +88,7 @@ constexpr CatalogueData kCatalogueRows[] = {
 };
 static_assert(std::size(kCatalogueRows) == GroomDressupView::kCatalogues);
 constexpr float kNextInX = 680;
+constexpr int kCellShownAtStart = 1; // the cell whose picture every visit starts with
 
 const CatalogueData& catalogueOf(int category) {
     return kCatalogueRows[category - 1];
@@ -131,8 +132,11 @@ bool GroomDressupView::init() {
         return addChild(std::move(s));
     };
     groom_ = dress(kGroomPicture, 0);
-    for (const CatalogueData& c : kCatalogueRows)
+    // The choice the final scene reads is the one shown: outfit 1 and turban 1 again.
+    for (const CatalogueData& c : kCatalogueRows) {
         worn_[c.category] = dress(c.wornAtStart, c.hueFrom ? *c.hueFrom : 0);
+        *c.selector = kCellShownAtStart;
+    }
 
     slider_ = std::make_unique<HueSlider>(*this, sx_, sy_, kSliderInAt);
     slider_->create([this](ui::Slider* s, ui::Slider::EventType t) { slevent(s, t); });

@@ -117,6 +117,7 @@ TEST_F(DressupViewTest, TheLookIsRebuiltFromTheGlobals) {
             EXPECT_FLOAT_EQ(s->getScale(), 0.31f);
         }
         for (auto [item, want] : look.worn) EXPECT_EQ(picture(view->wornItem(item)), want) << "worn " << item;
+        EXPECT_EQ(DRESSNO, 0) << "the dress the final scene reads is the default one she now wears";
     }
     EXPECT_EQ(missingAssets(), 0);
 }
@@ -348,10 +349,10 @@ TEST_F(DressupViewTest, EachCatalogueDressesTheBride) {
         const int before = sounds(c.sound), itemClicks = sounds("panelitemselect.mp3");
         tapCell(c.category, 2);
         const SpriteWithHue* s = view->wornItem(c.category);
-        // Necklaces and bindis come in their stored colour, the rest in their own; the slider is pointed
-        // at the jewellery just put on and shows its stored value, and a move recolours that picture.
-        const bool ownColours = c.category != View::Necklace && c.category != View::Bindi;
-        EXPECT_FLOAT_EQ(s->getHue(), ownColours ? 0 : hueForValue(*c.colour));
+        // Jewellery comes in its stored colour (as the final scene will show it), dress and hair in their
+        // own; the slider is pointed at the jewellery just put on and shows its stored value, and a move
+        // recolours that picture.
+        EXPECT_FLOAT_EQ(s->getHue(), c.colour ? hueForValue(*c.colour) : 0);
         const HueTarget& target = view->hueSlider()->target();
         if (c.colour) {
             EXPECT_EQ(target.value, c.colour);
@@ -498,13 +499,13 @@ TEST_F(DressupViewTest, HueSliderRecoloursTheJewelleryJustPutOn) {
     seconds(0.1);
     EXPECT_EQ(slider->getPosition(), (Vec2{170, 400}));
 
-    // Earrings come in their own colours although a value is stored; the slider shows the value, and its
-    // first move recolours them.
+    // Earrings come in their stored colour too; the slider shows the value, and its first move
+    // recolours them.
     openCategory(View::Earrings); // the menu button, naming no panel, sent the slider away
     EXPECT_EQ(slider->getPosition(), (Vec2{-270, 400}));
     tapCell(View::Earrings, 4);
     seconds(0.6);
-    EXPECT_FLOAT_EQ(view->wornItem(View::Earrings)->getHue(), 0);
+    EXPECT_FLOAT_EQ(view->wornItem(View::Earrings)->getHue(), hueForValue(30));
     EXPECT_EQ(slider->getPercent(), 30);
     touchDown(slider->convertToWorldSpace({22, 270})); // three quarters up the bar
     touchUp(slider->convertToWorldSpace({22, 270}));

@@ -110,7 +110,7 @@ TEST_F(ReadyViewTest, LookGlobalsPickThePictures) {
           {B::Earrings, "MakeupDmyBlank.png"},
           {B::NoseRing, "MakeupDmyBlank.png"},
           {B::Bindi, "MakeupDmyBlank.png"}},
-         {{G::Outfit, "GroomDress_Use_1.png"}, {G::Turban, "GroomDress_Turban_1.png"}}},
+         {{G::Outfit, "GroomDress_Use_1.png"}, {G::Turban, "MakeupDmyBlank.png"}}},
         {"chosen items",
          [] {
              EYESHADOWNO = 0, BLUSHERNO = 0; // no item, however the flags stand

@@ -44,6 +44,8 @@ TEST_F(GroomDressupViewTest, EveryVisitStartsInOutfitOneAndTurbanOneInTheStoredC
     EXPECT_EQ(picture(view->groom()), "Groom_Character.png");
     EXPECT_EQ(picture(view->wornItem(View::Outfit)), "GroomDress_Use_1.png");
     EXPECT_EQ(picture(view->wornItem(View::Turban)), "GroomDress_Turban_1.png");
+    EXPECT_EQ(GROOMDRESSNO, 1) << "the choices the final scene reads are the ones shown";
+    EXPECT_EQ(TurbanNO, 1);
     EXPECT_FLOAT_EQ(view->wornItem(View::Turban)->getHue(), hueForValue(35));
     EXPECT_FLOAT_EQ(view->wornItem(View::Outfit)->getHue(), 0);
     EXPECT_FLOAT_EQ(view->groom()->getHue(), 0);
@@ -55,7 +57,6 @@ TEST_F(GroomDressupViewTest, EveryVisitStartsInOutfitOneAndTurbanOneInTheStoredC
     }
     EXPECT_LT(drawIndex(view->groom()), drawIndex(view->wornItem(View::Outfit)));
     EXPECT_LT(drawIndex(view->wornItem(View::Outfit)), drawIndex(view->wornItem(View::Turban)));
-    EXPECT_EQ(GROOMDRESSNO, 4) << "not read, not written";
     EXPECT_EQ(view->categoryButton(View::Outfit)->getPosition(), (Vec2{70, 120})) << "no top-row offset";
     EXPECT_EQ(view->categoryButton(View::Turban)->getPosition(), (Vec2{70, 240}));
     EXPECT_EQ(view->nextButton()->getPosition(), (Vec2{1100, 960}));
