@@ -49,6 +49,9 @@ bool Ad_Popup::init() {
     };
     background_ = make(kBackground);
     overlay_ = make(kOverlay);
+    // The factory's pixel factors would scale them a second time over the stretched design space; the
+    // scene factors make them cover the screen on every window size.
+    for (Sprite* s : {background_, overlay_}) s->setScale(sx_, sy_);
     text_ = make(kText);
     yes_ = make(kYes);
     no_ = make(kNo);

@@ -72,34 +72,46 @@ TEST_F(AdPopupTest, YesGoesThroughTheLoadingScreenToTheLevelScreen) {
     EXPECT_EQ(hostCalls("showInterstitial"), 1);
 }
 
-TEST_F(AdPopupTest, OnAPhoneTheBackdropTakesThePixelFactorsAndTheButtonsKeepTheirScale) {
-    SCALE_RATIO_X = 1080 / 768.0f; // a 1080 x 1920 phone
-    SCALE_RATIO_Y = 1920 / 1024.0f;
-    SCALE_RATIO = (SCALE_RATIO_X + SCALE_RATIO_Y) / 2;
-    director().popScene();
-    director().pushScene(Ad_Popup::createScene());
-    frames(1);
-    popup = shownLayer<Ad_Popup>();
-    ASSERT_NE(popup, nullptr);
-    const auto& kids = popup->getChildren();
-    ASSERT_EQ(kids.size(), 5u);
-    const struct {
-        const char* picture;
-        Vec2 at;
-        float scaleX, scaleY;
-    } expected[] = {
-        {"blur_bg.png", {384, 512}, 1.40625f, 1.875f}, {"blur_transport.png", {384, 512}, 1.40625f, 1.875f},
-        {"blur_txt.png", {384, 200}, 0.97f, 0.97f},    {"blur_yes.png", {300, 100}, 0.97f, 0.97f},
-        {"blur_no.png", {500, 100}, 0.97f, 0.97f},
-    };
-    for (size_t i = 0; i < kids.size(); ++i) {
-        SCOPED_TRACE(expected[i].picture);
-        const auto* s = dynamic_cast<const Sprite*>(kids[i].get());
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(picture(s), expected[i].picture);
-        EXPECT_EQ(s->getPosition(), expected[i].at);
-        EXPECT_FLOAT_EQ(s->getScaleX(), expected[i].scaleX);
-        EXPECT_FLOAT_EQ(s->getScaleY(), expected[i].scaleY);
+TEST_F(AdPopupTest, ThePopupLooksTheSameOnEveryWindowSize) {
+    // The design space is stretched over the window, so what the popup shows must not depend on the pixel
+    // factors launch computes: the backdrop and sheet take the scene factors, the text and buttons 0.97.
+    const Image reference = render();
+    const struct { int width, height; } windows[] = {{384, 512}, {768, 1024}, {1080, 1440}, {1080, 1920}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+        SCALE_RATIO_X = w.width / 768.0f; // as launch sets them for that window
+        SCALE_RATIO_Y = w.height / 1024.0f;
+        SCALE_RATIO = (SCALE_RATIO_X + SCALE_RATIO_Y) / 2;
+        director().popScene();
+        director().pushScene(Ad_Popup::createScene());
+        frames(1);
+        popup = shownLayer<Ad_Popup>();
+        ASSERT_NE(popup, nullptr);
+        const auto& kids = popup->getChildren();
+        ASSERT_EQ(kids.size(), 5u);
+        const struct {
+            const char* picture;
+            Vec2 at;
+            float scale;
+        } expected[] = {
+            {"blur_bg.png", {384, 512}, 1},      {"blur_transport.png", {384, 512}, 1},
+            {"blur_txt.png", {384, 200}, 0.97f}, {"blur_yes.png", {300, 100}, 0.97f},
+            {"blur_no.png", {500, 100}, 0.97f},
+        };
+        for (size_t i = 0; i < kids.size(); ++i) {
+            SCOPED_TRACE(expected[i].picture);
+            const auto* s = dynamic_cast<const Sprite*>(kids[i].get());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(picture(s), expected[i].picture);
+            EXPECT_EQ(s->getPosition(), expected[i].at);
+            EXPECT_FLOAT_EQ(s->getScaleX(), expected[i].scale);
+            EXPECT_FLOAT_EQ(s->getScaleY(), expected[i].scale);
+        }
+        // On screen: the corners, the middle and the buttons as on a 768 x 1024 window.
+        const Image shown = render();
+        for (Vec2 p :
+             {Vec2{2, 2}, Vec2{765, 1021}, Vec2{2, 1021}, Vec2{384, 512}, Vec2{300, 100}, Vec2{384, 900}})
+            EXPECT_EQ(pixelAt(shown, p.x, p.y), pixelAt(reference, p.x, p.y)) << p.x << ", " << p.y;
     }
     SCALE_RATIO_X = SCALE_RATIO_Y = SCALE_RATIO = 1;
 }
