@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "engine/application.h"
+#include "engine/java_host.h"
 #include "engine/log.h"
 #include "shell/hello_world.h"
 #include "tools/sanitizer_defaults.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     line.launch.assetsDir = findAssets(line.launch.assetsDir);
     if (line.launch.assetsDir.empty()) return 1;
 
+    engine::useJavaHost(settings().hostClassPath, settings().javaClassPath);
     engine::logDebug("main", "starting the game");
     engine::setHostActivity(&desktopHost);
     appOwner = std::make_unique<AppDelegate>(); // replaces (and destroys) any earlier delegate

@@ -16,6 +16,7 @@ Settings& current() {
         "", // no promotion server unless one is configured
         "https://www.google.com",
         "", // more games shows the store page unless a page is configured
+        "", // the desktop host, not a Java one
     };
     return s;
 }
@@ -27,6 +28,7 @@ std::string* field(Settings& s, const std::string& key) {
     if (key == "promo-endpoint") return &s.promoEndpoint;
     if (key == "probe-url") return &s.probeUrl;
     if (key == "more-games-link") return &s.moreGamesLink;
+    if (key == "java-class-path") return &s.javaClassPath;
     return nullptr;
 }
 

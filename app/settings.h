@@ -3,8 +3,9 @@
 //
 // The defaults live in settings.cpp. A settings file (by default $XDG_CONFIG_HOME/zirvalo/settings.conf,
 // else ~/.config/zirvalo/settings.conf) may override them, one "key = value" a line with the keys
-// store-link, more-games-link, host-class, promo-endpoint and probe-url (a line starting with '#' is a
-// comment); the command-line flags of the same names (--store-link and the rest) override both.
+// store-link, more-games-link, host-class, promo-endpoint, probe-url and java-class-path (a line starting
+// with '#' is a comment); the command-line flags of the same names (--store-link and the rest) override
+// both.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct Settings {
     std::string promoEndpoint; // scheme and host of the promotion server; empty: no promotion is asked for
     std::string probeUrl;      // a well-known public address that shows the network works
     std::string moreGamesLink; // the desktop's more-games page; empty: the store page
+    std::string javaClassPath; // desktop: where the host class is, to reach it through JNI; empty: no JVM
 };
 
 // The page more games opens on the desktop: the more-games link, else the store page.

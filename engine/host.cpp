@@ -99,6 +99,19 @@ HostActivity* currentHost = nullptr;
 
 } // namespace
 
+void openWebLink(const std::string& url) {
+#if defined(__ANDROID__)
+    if (!isWebLink(url)) {
+        logWarning("host", "not opening a link that is not http or https");
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0)
+        logWarning("host", std::string("cannot open a link: ") + SDL_GetError());
+#else
+    openOnDesktop(url);
+#endif
+}
+
 void setHostActivity(HostActivity* host) {
     currentHost = host;
 }

@@ -2,8 +2,9 @@
 // more games, share, exit), and the platform's open-link operation.
 //
 // Every call is fire-and-forget and traced. On the desktop the default host logs the calls and opens
-// links; the game installs its own desktop host, tests a recording one. A host that does not know a method
-// ignores the call.
+// links; the game installs its own desktop host, or the Java host (engine/java_host.h), which calls static
+// methods of a Java class through JNI as on a phone; tests install a recording one. A host that does not
+// know a method ignores the call.
 #pragma once
 
 #include <string>
@@ -36,5 +37,8 @@ void openUrl(const std::string& url);
 // handed to the desktop.
 bool openOnDesktop(const std::string& url);
 bool openWritableFileOnDesktop(const std::string& path);
+// The platform's open-link operation for a web link (http, https) through SDL: openOnDesktop on the
+// desktop, the system's browser on Android.
+void openWebLink(const std::string& url);
 
 } // namespace engine

@@ -123,7 +123,7 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnceAndExitZero) {
     for (const char* flag :
          {"--headless", "--size", "--fixed-step", "--script", "--record", "--trace", "--writable-dir",
           "--assets", "--seed", "--verbose", "--start-level", "--store-link", "--more-games-link",
-          "--host-class", "--promo-endpoint", "--probe-url", "--help", "--version"})
+          "--host-class", "--promo-endpoint", "--probe-url", "--java-class-path", "--help", "--version"})
         EXPECT_NE(help.out.find(std::string("  ") + flag + " "), std::string::npos) << flag;
 
     // The version is the one the build file gives the project.

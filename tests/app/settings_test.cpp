@@ -36,6 +36,7 @@ TEST_F(SettingsTest, TheFileOverridesTheDefaultsAndTheFlagsOverrideTheFile) {
                                        "promo-endpoint = http://127.0.0.1:8080\n"
                                        "  store-link=https://store.example/app#reviews  \n"
                                        "\n"
+                                       "java-class-path = /opt/zirvalo/java\n"
                                        "colour = blue\n"
                                        "no equals sign here\n");
     const std::string hostBefore = settings().hostClassPath;
@@ -43,6 +44,7 @@ TEST_F(SettingsTest, TheFileOverridesTheDefaultsAndTheFlagsOverrideTheFile) {
     EXPECT_EQ(settings().promoEndpoint, "http://127.0.0.1:8080");
     EXPECT_EQ(settings().storeLink, "https://store.example/app#reviews") << "a '#' inside a value stays";
     EXPECT_EQ(settings().hostClassPath, hostBefore) << "not in the file: the default";
+    EXPECT_EQ(settings().javaClassPath, "/opt/zirvalo/java");
 
     EXPECT_TRUE(applySettingFlag("--promo-endpoint", "http://promo.example"));
     EXPECT_TRUE(applySettingFlag("--probe-url", "http://probe.example"));
