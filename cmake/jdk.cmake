@@ -2,6 +2,7 @@
 # JAVA_HOME, so that another JDK a machine carries is not picked up by accident. ZIRVALO_JDK overrides.
 # Sets ZIRVALO_JDK_FOUND, ZIRVALO_JDK (its real directory), ZIRVALO_JNI_INCLUDE_DIRS, ZIRVALO_JAVAC and
 # ZIRVALO_LIBJVM in the including directory's scope.
+option(ZIRVALO_REQUIRE_JDK "Fail to configure without a JDK, rather than skip the JNI tests" OFF)
 set(ZIRVALO_JDK "" CACHE PATH "JDK for the JNI host (default: /usr/lib/jvm/default-java, else the javac on PATH)")
 set(_jdk "${ZIRVALO_JDK}")
 if(NOT _jdk AND EXISTS /usr/lib/jvm/default-java)
@@ -25,6 +26,9 @@ if(_jdk)
     set(ZIRVALO_JAVAC "${_jdk}/bin/javac")
     set(ZIRVALO_LIBJVM "${_jdk}/lib/server/libjvm.so")
   endif()
+endif()
+if(ZIRVALO_REQUIRE_JDK AND NOT ZIRVALO_JDK_FOUND AND NOT ANDROID)
+  message(FATAL_ERROR "ZIRVALO_REQUIRE_JDK: no JDK with jni.h, javac and libjvm.so found (install default-jdk-headless)")
 endif()
 get_property(_said GLOBAL PROPERTY ZIRVALO_JDK_SAID)
 if(NOT ANDROID AND NOT _said)

@@ -1,7 +1,7 @@
 // The engine's public headers, in one include: what a scene can use. Game code includes these and no
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
-// Inner parts, not for scenes: action_manager.h, acting_node.h, image_exif.h, image_tiff.h, particles/,
-// skeleton/, ui/widget_support.h.
+// Inner parts, not for scenes: action_manager.h, acting_node.h, image_exif.h, image_tiff.h, jni/,
+// particles/, skeleton/, ui/widget_support.h.
 #pragma once
 
 // Application, window and frame loop
@@ -41,6 +41,7 @@
 #include "engine/host.h"             // HostActivity: the host's static methods, open a link
 #include "engine/http/http_client.h" // HttpClient: requests on a worker, answers on the main thread
 #include "engine/input.h"            // Touch, TouchListener, KeyListener, InputDispatcher
+#include "engine/java_host.h"        // useJavaHost: the host's static methods in Java, through JNI
 
 // Files, maths, randomness, logging and tracing
 #include "engine/file_utils.h" // FileUtils: asset search path, writable directory
