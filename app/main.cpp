@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     line.launch.assetsDir = findAssets(line.launch.assetsDir);
     if (line.launch.assetsDir.empty()) return 1;
 
-    engine::useJavaHost(settings().hostClassPath, settings().javaClassPath);
     engine::logDebug("main", "starting the game");
-    engine::setHostActivity(&desktopHost);
+    if (!engine::useJavaHost(settings().hostClassPath, settings().javaClassPath))
+        engine::setHostActivity(&desktopHost);
     appOwner = std::make_unique<AppDelegate>(); // replaces (and destroys) any earlier delegate
     const int code = engine::runApplication(*appOwner, line.launch);
     appOwner.reset();
