@@ -22,19 +22,16 @@ class SceneAssetsTest : public GameTest {
 } // namespace
 
 TEST_F(SceneAssetsTest, EveryRoutedSceneLoadsAllItsAssets) {
-    int built = 0;
     for (int level = 0; level <= 7; ++level) {
         SCOPED_TRACE("LevelNo " + std::to_string(level));
         director().endAllScenes();
         auto scene = createSceneForLevel(level);
-        if (!scene) continue; // not part of the game yet
-        ++built;
+        ASSERT_NE(scene, nullptr) << "every LevelNo names a scene of the game";
         director().runWithScene(std::move(scene));
         seconds(4); // entry animations and first idle loops
         render();
         EXPECT_EQ(missing(), std::vector<std::string>{});
     }
-    EXPECT_GE(built, 3);
     for (auto make : {&LoadingScreen::createScene, &Ad_Popup::createScene}) {
         director().endAllScenes();
         director().runWithScene(make());

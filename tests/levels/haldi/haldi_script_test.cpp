@@ -24,7 +24,11 @@ TEST(HaldiScript, PlaysFromTheLevelScreenThroughTheLevelOnToTheMakeupLevel) {
     const size_t scrub = run.find("\"file\":\"Scrubber.mp3\",\"loop\":true", haldi);
     const size_t completion = run.find("\"file\":\"fix_success.mp3\"", haldi);
     ASSERT_NE(completion, std::string::npos) << trace;
-    const size_t shower = run.find("\"file\":\"rating_welldone_sound6.mp3\"", completion);
+    // The basket's success sound comes second; its rating follows it (the completion's own rating is
+    // drawn from 1 to 6 and may be a 6 too).
+    const size_t basket = run.find("\"file\":\"fix_success.mp3\"", completion + 1);
+    ASSERT_NE(basket, std::string::npos) << "the basket was not tapped\n" << trace;
+    const size_t shower = run.find("\"file\":\"rating_welldone_sound6.mp3\"", basket);
     EXPECT_LT(scrub, completion);
     EXPECT_LT(shower, loading);
     EXPECT_EQ(run.find("\"ev\":\"missing\"", haldi), std::string::npos) << "every haldi asset was found";

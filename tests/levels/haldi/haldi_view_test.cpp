@@ -429,12 +429,14 @@ TEST_F(HaldiTest, TheBasketWorksOnceAndOnlyAfterCompletion) {
     completeThePaste();
     ASSERT_EQ(view->basket()->getOpacity(), 255);
     const int effects = particleEffects();
+    // The completion's own rating is drawn from 1 to 6, so only what the basket adds tells.
+    const int sixes = sounds("rating_welldone_sound6.mp3");
     seconds(0.5); // pulsing
     tap(world(view->basket()->getPosition()));
     EXPECT_EQ(particleEffects(), effects + 1) << "the flower shower";
     EXPECT_EQ(effectsAt().back(), Vec2(384, 1024)) << "falling from the top edge";
     EXPECT_EQ(sounds("fix_success.mp3"), 2);
-    EXPECT_EQ(sounds("rating_welldone_sound6.mp3") >= 1, true);
+    EXPECT_EQ(sounds("rating_welldone_sound6.mp3"), sixes + 1);
     EXPECT_EQ(view->basket()->getOpacity(), 254);
     EXPECT_FALSE(view->nextButton()->isEmpty()) << "the next button has its picture";
 

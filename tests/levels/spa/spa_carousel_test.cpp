@@ -61,7 +61,8 @@ TEST_F(SpaTest, TheLastPageShowsTheNextButtonWhichOpensTheLoadingScreenForLevel2
     EXPECT_FALSE(next->isEmpty());
     EXPECT_TRUE(next->isVisible());
     EXPECT_EQ(view->previousArrow()->getOpacity(), 255);
-    EXPECT_TRUE(view->closedEyes()->getNumberOfRunningActions() >= 1);
+    EXPECT_EQ(view->closedEyes()->getNumberOfRunningActions(), 1)
+        << "each page change's blink loop replaces the last";
     pageTo(7); // it stays available
     EXPECT_EQ(view->nextArrow()->getOpacity(), 255);
     EXPECT_FALSE(next->isEmpty());

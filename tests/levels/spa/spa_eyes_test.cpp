@@ -103,7 +103,16 @@ TEST_F(SpaEyesTest, TheSteamerTakesTheSlicesOffAndSteamingGoesOnFromWhereItWasRe
     EXPECT_EQ(sounds("Steam.mp3"), 2);
     up();
     seconds(0.85);
-    EXPECT_GE(view->closedEyes()->getNumberOfRunningActions(), 1) << "blinking again";
+    // One blink loop runs (the return's, replaced a moment later by the one the slices' return to the
+    // plate starts): closed now, then open for 2 s, then closed again.
+    EXPECT_EQ(view->closedEyes()->getNumberOfRunningActions(), 1);
+    EXPECT_TRUE(view->closedEyes()->isVisible());
+    seconds(1.0);
+    EXPECT_FALSE(view->closedEyes()->isVisible());
+    seconds(1.9);
+    EXPECT_FALSE(view->closedEyes()->isVisible());
+    seconds(0.2);
+    EXPECT_TRUE(view->closedEyes()->isVisible());
 }
 
 TEST_F(SpaEyesTest, ADarkCircleFinishesOn51RubsAfterTheDabAndTheEffectPlaysOnceForBoth) {
