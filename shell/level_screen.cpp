@@ -19,16 +19,40 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 kLevelButtonAt{384, 716}; // every level button, anchored at its top centre
-constexpr Vec2 kMoreGamesAt{670, 865};   // plus I5Height
-constexpr Vec2 kHomeAt{73, 865};         // plus I5Height
-constexpr Vec2 kNextAt{711, 450};
-constexpr Vec2 kPreviousAt{60, 450};
-constexpr int kArrowZ = 10;
+// Where each node sits: design units, scaled; top-row nodes add I5Height unscaled.
+struct NodeRow {
+    const char* picture;
+    Vec2 at;
+    bool topRow;
+    int z;
+};
+// clang-format off
+constexpr NodeRow kBackground {"LevelScreen_bg.png",       {384, 512}, false, 0};
+constexpr NodeRow kLevelButton{"LevelScreen_lvlbtn_",      {384, 716}, false, 0}; // + "N.png"; top centre
+constexpr NodeRow kMoreGames  {"More_games.png",           {670, 865}, true,  0};
+constexpr NodeRow kHome       {"home.png",                 {73, 865},  true,  0};
+constexpr NodeRow kNext       {"LevelScreen_previous.png", {711, 450}, false, 10}; // mirrored
+constexpr NodeRow kPrevious   {"LevelScreen_previous.png", {60, 450},  false, 10};
+// clang-format on
 constexpr Vec2 kPromotionAt{100, 50};
 constexpr int kPromotionZ = 500;
 constexpr Vec2 kBurstAt{384, 464}; // not scaled
 constexpr int kBurstZ = 150;
+constexpr int kLastPage = LevelScreen::kLevelButtons - 1;
+
+constexpr double kFirstUnfoldSeconds = 1.0;
+constexpr double kFoldSeconds = 0.5, kUnfoldDelay = 0.7;
+constexpr float kHomeScale = 1.1f; // times the mean factor
+constexpr double kHomeSwayPause = 2.0, kHomeSwaySeconds = 0.5;
+constexpr float kHomeSwayDegrees = 5;
+constexpr double kNextGrowDelay = 0.8, kNextGrowSeconds = 0.5;
+constexpr double kWobblePause = 1.0, kWobbleStep = 0.1;
+constexpr double kPressStep = 0.2;
+constexpr float kMoreGamesPressScale = 0.8f;  // times the mean factor
+constexpr float kLevelPressScale = 1.1f;      // times the factors
+constexpr float kLaterLevelRestScaleY = 0.5f; // levels 3 to 5 settle at half height after the press
+constexpr double kSpinSeconds = 1.0;
+constexpr float kSpinDegrees = 360;
 
 constexpr float kPageChangeLock = 1.3f;
 constexpr float kMoreGamesLock = 1.1f;
@@ -52,41 +76,45 @@ bool LevelScreen::init() {
     m_ = f.m;
     const float m = f.m;
 
-    background_ = addChild(Sprite::create("LevelScreen_bg.png"));
-    background_->setPosition(384 * sx_, 512 * sy_);
+    const auto place = [this](const NodeRow& row) {
+        Sprite* s = addChild(Sprite::create(row.picture), row.z);
+        s->setPosition(row.at.x * sx_, row.at.y * sy_ + (row.topRow ? I5Height : 0));
+        return s;
+    };
+    background_ = place(kBackground);
     background_->setScale(sx_, sy_);
 
     for (int i = 0; i < kLevelButtons; ++i) {
-        Sprite* b = addChild(Sprite::create("LevelScreen_lvlbtn_" + std::to_string(i + 1) + ".png"));
+        NodeRow row = kLevelButton;
+        const std::string picture = row.picture + std::to_string(i + 1) + ".png";
+        row.picture = picture.c_str();
+        Sprite* b = place(row);
         b->setAnchorPoint({0.5f, 1});
-        b->setPosition(kLevelButtonAt.x * sx_, kLevelButtonAt.y * sy_);
         b->setScale(sx_, 0); // folded
         levels_[i] = b;
     }
-    levels_[0]->runAction(scaleTo(1.0, sx_, sy_));
+    levels_[0]->runAction(scaleTo(kFirstUnfoldSeconds, sx_, sy_));
 
-    moreGames_ = addChild(Sprite::create("More_games.png"));
-    moreGames_->setPosition(kMoreGamesAt.x * sx_, kMoreGamesAt.y * sy_ + I5Height);
+    moreGames_ = place(kMoreGames);
     moreGames_->setScale(m);
     std::vector<ActionPtr> wobble;
-    wobble.push_back(delay(1.0));
-    for (Vec2 f : kWobble) wobble.push_back(scaleTo(0.1, f.x * sx_, f.y * sy_));
-    wobble.push_back(scaleTo(0.1, m));
+    wobble.push_back(delay(kWobblePause));
+    for (Vec2 f : kWobble) wobble.push_back(scaleTo(kWobbleStep, f.x * sx_, f.y * sy_));
+    wobble.push_back(scaleTo(kWobbleStep, m));
     moreGames_->runAction(repeatForever(sequenceOf(std::move(wobble))));
 
-    home_ = addChild(Sprite::create("home.png"));
-    home_->setPosition(kHomeAt.x * sx_, kHomeAt.y * sy_ + I5Height);
-    home_->setScale(m * 1.1f);
-    home_->runAction(repeatForever(sequence(delay(2.0), rotateBy(0.5, -5), rotateBy(0.5, 5))));
+    home_ = place(kHome);
+    home_->setScale(m * kHomeScale);
+    home_->runAction(
+        repeatForever(sequence(delay(kHomeSwayPause), rotateBy(kHomeSwaySeconds, -kHomeSwayDegrees),
+                               rotateBy(kHomeSwaySeconds, kHomeSwayDegrees))));
 
-    next_ = addChild(Sprite::create("LevelScreen_previous.png"), kArrowZ);
+    next_ = place(kNext);
     next_->setFlippedX(true);
-    next_->setPosition(kNextAt.x * sx_, kNextAt.y * sy_);
     next_->setScale(sx_, sy_);
-    next_->runAction(sequence(delay(0.8), scaleTo(0.5, m)));
+    next_->runAction(sequence(delay(kNextGrowDelay), scaleTo(kNextGrowSeconds, m)));
 
-    previous_ = addChild(Sprite::create("LevelScreen_previous.png"), kArrowZ);
-    previous_->setPosition(kPreviousAt.x * sx_, kPreviousAt.y * sy_);
+    previous_ = place(kPrevious);
     previous_->setScale(sx_, sy_);
     previous_->setVisible(false);
 
@@ -104,11 +132,11 @@ bool LevelScreen::init() {
 }
 
 void LevelScreen::fold(Sprite* button) {
-    button->runAction(scaleTo(0.5, sx_, 0));
+    button->runAction(scaleTo(kFoldSeconds, sx_, 0));
 }
 
 void LevelScreen::unfold(Sprite* button) {
-    button->runAction(sequence(delay(0.7), scaleTo(0.5, sx_, sy_)));
+    button->runAction(sequence(delay(kUnfoldDelay), scaleTo(kFoldSeconds, sx_, sy_)));
 }
 
 bool LevelScreen::onTouchBegan(const Touch& touch) {
@@ -117,10 +145,11 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
 
     // 1. More games; checking goes on.
     if (moreGames_->getBoundingBox().containsPoint(p) && moreGamesEnabled_) {
-        moreGames_->runAction(sequence(scaleTo(0.2, m * 0.8f), scaleTo(0.2, m)));
+        moreGames_->runAction(
+            sequence(scaleTo(kPressStep, m * kMoreGamesPressScale), scaleTo(kPressStep, m)));
         TapSound();
         moreGamesEnabled_ = false;
-        moreGames_->runAction(rotateBy(1.0, 360));
+        moreGames_->runAction(rotateBy(kSpinSeconds, kSpinDegrees));
         scheduleOnce(
             "moreEnable", [this](float dt) { moreEnable(dt); }, kMoreGamesLock);
         kivShowMoreGames();
@@ -128,7 +157,7 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
     // 2. Home; checking goes on.
     if (home_->getBoundingBox().containsPoint(p)) {
         TapSound();
-        home_->runAction(rotateBy(1.0, 360));
+        home_->runAction(rotateBy(kSpinSeconds, kSpinDegrees));
         leaveForHome();
     }
     // 3. Next arrow.
@@ -138,13 +167,13 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
             "nextprevEnabled", [this](float dt) { nextprevEnabled(dt); }, kPageChangeLock);
         playSound("menuitemclick.mp3");
         const int p0 = page_++;
-        if (p0 >= 0 && p0 <= 3) {
+        if (p0 >= 0 && p0 <= kLastPage - 1) {
             next_->setVisible(false);
             previous_->setVisible(false);
             fold(levels_[p0]);
             unfold(levels_[p0 + 1]);
         } else {
-            page_ = 4;
+            page_ = kLastPage;
         }
         return true;
     }
@@ -155,7 +184,7 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
             "nextprevEnabled", [this](float dt) { nextprevEnabled(dt); }, kPageChangeLock);
         const int c = --page_;
         playSound("menuitemclick.mp3");
-        if (c >= 0 && c <= 3) {
+        if (c >= 0 && c <= kLastPage - 1) {
             next_->setVisible(false);
             previous_->setVisible(false);
             unfold(levels_[c]);
@@ -177,8 +206,9 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
         burst->setPosition(kBurstAt);
         addChild(std::move(burst), kBurstZ);
         playSound("selectlevel.mp3");
-        const float restY = i < 2 ? sy_ : 0.5f * sy_;
-        b->runAction(sequence(scaleTo(0.2, 1.1f * sx_, 1.1f * sy_), scaleTo(0.2, sx_, restY)));
+        const float restY = i < 2 ? sy_ : kLaterLevelRestScaleY * sy_;
+        b->runAction(sequence(scaleTo(kPressStep, kLevelPressScale * sx_, kLevelPressScale * sy_),
+                              scaleTo(kPressStep, sx_, restY)));
         scheduleOnce(
             "replaceScreen", [this](float dt) { replaceScreen(dt); }, kLevelStartDelay);
         break;
@@ -202,7 +232,7 @@ void LevelScreen::TapSound() {
 
 void LevelScreen::nextprevEnabled(float) {
     busy_ = false;
-    next_->setVisible(page_ < 4);
+    next_->setVisible(page_ < kLastPage);
     previous_->setVisible(page_ > 0);
 }
 

@@ -16,8 +16,25 @@
 using namespace engine;
 
 namespace {
+// Where each node sits (design units, scaled) and how it is scaled beyond the scene's factors.
+struct NodeRow {
+    const char* file;
+    Vec2 at;
+    float extraScaleY; // times sy
+    int z;
+};
+// clang-format off
+constexpr NodeRow kAnimation{"loading.json",     {365, 0},   1.0f, 0};
+constexpr NodeRow kBar      {"blackimage.png",   {518, 300}, 1.3f, 0};
+constexpr NodeRow kEffect   {"p_view_3.plist",   {384, 960}, 1.0f, 1100};
+// clang-format on
+constexpr const char* kAtlasFile = "loading.atlas";
+constexpr const char* kAnimationName = "Loading";
+constexpr float kStretchX = 1.3f; // the whole screen, about its centre
+
 constexpr float kProgressStepSeconds = 0.07f;
 constexpr float kInterstitialAt = 85;
+constexpr float kDone = 100;
 constexpr double kFadeSeconds = 1.0;
 } // namespace
 
@@ -32,22 +49,22 @@ bool LoadingScreen::init() {
     sy_ = f.sy;
 
     // 2. The loading animation.
-    auto skeleton = SkeletonAnimation::createWithFiles("loading.json", "loading.atlas", 1.0f);
-    skeleton->setScale(sx_, sy_);
-    skeleton->setPosition(365 * sx_, 0 * sy_);
-    SkeletonAnimation* anim = addChild(std::move(skeleton));
-    anim->setAnimation(0, "Loading", true);
+    auto skeleton = SkeletonAnimation::createWithFiles(kAnimation.file, kAtlasFile, 1.0f);
+    skeleton->setScale(sx_, sy_ * kAnimation.extraScaleY);
+    skeleton->setPosition(kAnimation.at.x * sx_, kAnimation.at.y * sy_);
+    SkeletonAnimation* anim = addChild(std::move(skeleton), kAnimation.z);
+    anim->setAnimation(0, kAnimationName, true);
     animation_ = anim;
 
     // 3. The progress value, held by an invisible bar that grows from the left.
-    auto bar = ProgressTimer::create(Sprite::create("blackimage.png"));
+    auto bar = ProgressTimer::create(Sprite::create(kBar.file));
     bar->setScaleX(sx_);
-    bar->setScaleY(sy_ * 1.3f);
+    bar->setScaleY(sy_ * kBar.extraScaleY);
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(0);
-    bar->setPosition(518 * sx_, 300 * sy_);
-    progress_ = addChild(std::move(bar));
+    bar->setPosition(kBar.at.x * sx_, kBar.at.y * sy_);
+    progress_ = addChild(std::move(bar), kBar.z);
     progress_->setVisible(false);
 
     // 4. The count.
@@ -55,10 +72,10 @@ bool LoadingScreen::init() {
         "loadingProcess", [this](float dt) { loadingProcess(dt); }, kProgressStepSeconds);
 
     // 5. The particle effect.
-    auto effect = ParticleSystem::create("p_view_3.plist");
-    effect->setScale(sx_, sy_);
-    effect->setPosition(384 * sx_, 960 * sy_);
-    addChild(std::move(effect), 1100);
+    auto effect = ParticleSystem::create(kEffect.file);
+    effect->setScale(sx_, sy_ * kEffect.extraScaleY);
+    effect->setPosition(kEffect.at.x * sx_, kEffect.at.y * sy_);
+    addChild(std::move(effect), kEffect.z);
 
     // 6. Touches stop here.
     TouchListener& touch = listenTouches(true);
@@ -70,14 +87,14 @@ bool LoadingScreen::init() {
     if (LevelNo == 0) kivShowPopupAds();
 
     // 8. Stretch horizontally about the centre.
-    setScaleX(1.3f);
+    setScaleX(kStretchX);
     return true;
 }
 
 void LoadingScreen::loadingProcess(float) {
     const float percentage = progress_->getPercentage();
     if (percentage == kInterstitialAt && LevelNo != 0) call_full_ad();
-    if (percentage != 100) {
+    if (percentage != kDone) {
         progress_->setPercentage(percentage + 1);
         return;
     }
