@@ -9,6 +9,10 @@
 namespace engine {
 
 namespace {
+constexpr double kPreparedUploadSecondsPerFrame = 0.003;
+}
+
+namespace {
 Director* theDirector = nullptr;
 }
 
@@ -226,6 +230,8 @@ void Director::step(double dt) {
     graveyard_.clear();
     // A scene that goes takes its pictures with it, unless the scene that stays uses them too.
     if (sceneReleased) textures_.removeUnusedTextures();
+    // Pictures prepared ahead of need go into GL a few a frame, well inside a 60 Hz frame.
+    if (view_) textures_.uploadPrepared(kPreparedUploadSecondsPerFrame);
 }
 
 void Director::drawFrame() {

@@ -51,55 +51,69 @@ GLuint makeGlTexture() {
 }
 } // namespace
 
-std::shared_ptr<Texture> Texture::fromImage(const Image& image, const std::string& name, Keep keep) {
-    if (image.empty()) return nullptr;
+Texture::Prepared Texture::prepare(Image image, Keep keep) {
+    Prepared p;
+    if (image.empty()) return p;
+    premultiplyAlpha(image);
+    p.width = image.width;
+    p.height = image.height;
+    p.keptWidth = p.width;
+    p.keptHeight = p.height;
+    const Box box = keep == Keep::Whole ? Box{0, 0, p.width - 1, p.height - 1} : colouredBox(image);
+    if (box.x1 < box.x0) {
+        p.keptWidth = p.keptHeight = 1; // all clear: one clear pixel samples the same everywhere
+    } else {
+        // One clear pixel of border, where the picture has one, keeps filtering at the edges as it was.
+        const int x0 = std::max(box.x0 - 1, 0), y0 = std::max(box.y0 - 1, 0);
+        const int x1 = std::min(box.x1 + 1, p.width - 1), y1 = std::min(box.y1 + 1, p.height - 1);
+        const int64_t keptArea = int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
+        if (keptArea * 4 <= int64_t(p.width) * p.height * kTrimWhenKeptAtMostQuarters) {
+            p.keptX = x0, p.keptY = y0;
+            p.keptWidth = x1 - x0 + 1, p.keptHeight = y1 - y0 + 1;
+        }
+    }
+    if (p.keptWidth == p.width && p.keptHeight == p.height) {
+        p.pixels = std::move(image.pixels);
+        return p;
+    }
+    // GL ES 2 cannot upload part of a row, so the kept rows are copied out.
+    p.pixels.resize(static_cast<size_t>(p.keptWidth) * p.keptHeight * 4);
+    for (int y = 0; y < p.keptHeight; ++y) {
+        const uint8_t* from = &image.pixels[(static_cast<size_t>(p.keptY + y) * p.width + p.keptX) * 4];
+        std::copy(from, from + p.keptWidth * 4, &p.pixels[static_cast<size_t>(y) * p.keptWidth * 4]);
+    }
+    return p;
+}
+
+std::shared_ptr<Texture> Texture::fromPrepared(Prepared picture, const std::string& name, Keep keep) {
+    if (picture.empty()) return nullptr;
     auto t = std::shared_ptr<Texture>(new Texture());
     t->id_ = makeGlTexture();
     t->name_ = name;
     t->keep_ = keep;
-    t->replaceContents(image);
+    t->upload(picture);
     return t;
+}
+
+std::shared_ptr<Texture> Texture::fromImage(const Image& image, const std::string& name, Keep keep) {
+    if (image.empty()) return nullptr;
+    return fromPrepared(prepare(image, keep), name, keep);
 }
 
 void Texture::replaceContents(const Image& image) {
     if (image.empty()) return;
-    const Image* src = &image;
-    Image premultiplied;
-    if (!image.premultiplied) {
-        premultiplied = image;
-        premultiplyAlpha(premultiplied);
-        src = &premultiplied;
-    }
-    width_ = src->width;
-    height_ = src->height;
-    kept_ = {0, 0, width_, height_};
-    const Box box = keep_ == Keep::Whole ? Box{0, 0, width_ - 1, height_ - 1} : colouredBox(*src);
-    if (box.x1 < box.x0) {
-        kept_ = {0, 0, 1, 1}; // all clear: one clear pixel samples the same everywhere
-    } else {
-        // One clear pixel of border, where the picture has one, keeps filtering at the edges as it was.
-        const int x0 = std::max(box.x0 - 1, 0), y0 = std::max(box.y0 - 1, 0);
-        const int x1 = std::min(box.x1 + 1, width_ - 1), y1 = std::min(box.y1 + 1, height_ - 1);
-        const int64_t keptArea = int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
-        if (keptArea * 4 <= int64_t(width_) * height_ * kTrimWhenKeptAtMostQuarters)
-            kept_ = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    }
+    upload(prepare(image, keep_));
+}
+
+void Texture::upload(const Prepared& p) {
+    width_ = p.width;
+    height_ = p.height;
+    kept_ = {p.keptX, p.keptY, p.keptWidth, p.keptHeight};
     glBindTexture(GL_TEXTURE_2D, id_);
     glstate::textureBindingsChanged();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (!isTrimmed()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     src->pixels.data());
-        return;
-    }
-    // GL ES 2 cannot upload part of a row, so the kept rows are copied out first.
-    std::vector<uint8_t> rows(static_cast<size_t>(kept_.width) * kept_.height * 4);
-    for (int y = 0; y < kept_.height; ++y) {
-        const uint8_t* from = &src->pixels[(static_cast<size_t>(kept_.y + y) * width_ + kept_.x) * 4];
-        std::copy(from, from + kept_.width * 4, &rows[static_cast<size_t>(y) * kept_.width * 4]);
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kept_.width, kept_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rows.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.keptWidth, p.keptHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 p.pixels.data());
 }
 
 std::shared_ptr<Texture> Texture::forRendering(int width, int height) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/image.h"
 
@@ -19,6 +20,17 @@ namespace engine {
 class Texture {
   public:
     enum class Keep { ColouredPart, Whole };
+    // A picture premultiplied and cut down to the part a texture keeps, ready to upload. Making one is
+    // plain CPU work, safe on any thread; uploading it needs the GL context.
+    struct Prepared {
+        int width = 0, height = 0;                               // the whole picture
+        int keptX = 0, keptY = 0, keptWidth = 0, keptHeight = 0; // the part in `pixels`
+        std::vector<uint8_t> pixels; // keptWidth x keptHeight, premultiplied RGBA8
+        bool empty() const { return keptWidth <= 0 || keptHeight <= 0; }
+    };
+    static Prepared prepare(Image image, Keep keep = Keep::ColouredPart);
+    static std::shared_ptr<Texture> fromPrepared(Prepared picture, const std::string& name = "",
+                                                 Keep keep = Keep::ColouredPart);
     // From a decoded picture (premultiplied here if it is not yet). Needs a current GL context.
     static std::shared_ptr<Texture> fromImage(const Image& image, const std::string& name = "",
                                               Keep keep = Keep::ColouredPart);
@@ -48,6 +60,7 @@ class Texture {
 
   private:
     Texture() = default;
+    void upload(const Prepared& picture);
     struct Kept {
         int x = 0, y = 0, width = 0, height = 0;
     };

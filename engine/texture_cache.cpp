@@ -1,5 +1,6 @@
 #include "engine/texture_cache.h"
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -14,6 +15,15 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
     const std::string key = filePremultiplied ? file + " (premultiplied)" : file;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     ++lookups_;
+    if (preparer_) {
+        if (auto prepared = preparer_->take(file); prepared && prepared->readable) {
+            if (!prepared->picture.empty()) return install(std::move(*prepared), false);
+            ++misses_; // the worker has said why
+            trace::missing(file);
+            undecodable_[file] = prepared->fingerprint;
+            return nullptr;
+        }
+    }
     const std::optional<std::vector<uint8_t>> bytes = FileUtils::instance().readBytes(file);
     if (!bytes) {
         ++misses_;
@@ -29,6 +39,17 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
         ++misses_;
         return nullptr;
     }
+    if (auto failed = failedPreparing_.find(file); failed != failedPreparing_.end()) {
+        const bool same = failed->second == fingerprint;
+        failedPreparing_.erase(failed);
+        if (same) {
+            ++misses_;
+            trace::missing(file);
+            undecodable_[file] = fingerprint;
+            return nullptr;
+        }
+    }
+    ++mainThreadDecodes_;
     Image image = decodeImage(bytes->data(), bytes->size(), file.c_str());
     if (image.empty()) {
         ++misses_;
@@ -62,7 +83,67 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAll() {
+    releasePrepared();
+    failedPreparing_.clear();
     textures_.clear();
+}
+
+std::vector<std::string> TextureCache::keys() const {
+    std::vector<std::string> k;
+    for (const auto& [key, t] : textures_) k.push_back(key);
+    return k;
+}
+
+void TextureCache::prepare(const std::vector<std::string>& files) {
+    std::vector<std::pair<std::string, RWopsPtr>> jobs;
+    std::set<std::string> asked;
+    for (const std::string& file : files) {
+        if (file.empty() || !asked.insert(file).second) continue;
+        if (auto it = textures_.find(file); it != textures_.end()) {
+            held_.push_back(it->second);
+            continue;
+        }
+        // Missing and known-bad files are left to addImage, which says so as it always has.
+        if (undecodable_.contains(file) || failedPreparing_.contains(file)) continue;
+        if (RWopsPtr stream = FileUtils::instance().openAsset(file))
+            jobs.emplace_back(file, std::move(stream));
+    }
+    if (jobs.empty()) return;
+    if (!preparer_) preparer_ = std::make_unique<TexturePreparer>();
+    preparer_->prepare(std::move(jobs));
+}
+
+TexturePtr TextureCache::install(TexturePreparer::Result r, bool hold) {
+    if (!r.readable) return nullptr; // addImage will try, and say so
+    if (r.picture.empty()) {
+        failedPreparing_[r.file] = r.fingerprint;
+        return nullptr;
+    }
+    if (auto it = textures_.find(r.file); it != textures_.end()) return it->second; // loaded meanwhile
+    const std::string file = r.file;
+    TexturePtr t = Texture::fromPrepared(std::move(r.picture), file);
+    if (!t) return nullptr;
+    textures_[file] = t;
+    if (hold) held_.push_back(t);
+    return t;
+}
+
+void TextureCache::uploadPrepared(double budgetSeconds) {
+    if (!preparer_) return;
+    const auto start = std::chrono::steady_clock::now();
+    while (auto r = preparer_->nextDone()) {
+        install(std::move(*r), true);
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+            break;
+    }
+}
+
+void TextureCache::releasePrepared() {
+    held_.clear();
+    if (!preparer_) return;
+    preparer_->cancel();
+    while (preparer_->nextDone()) {
+    }
 }
 
 size_t TextureCache::bytesHeld() const {

@@ -1,12 +1,21 @@
 // TextureCache: pictures loaded once by name and shared. Missing or undecodable files give no texture
 // and one warning per file.
+//
+// Pictures can be prepared ahead of need: prepare() has worker threads read and decode them,
+// uploadPrepared() (each frame) puts the finished ones into the cache, and addImage() of a picture still
+// being prepared takes it over rather than reading it again. Prepared pictures, and listed pictures
+// already in the cache, are held until releasePrepared(), so that dropping the unused textures of the
+// scene that goes does not drop those of the scene that is coming.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/texture.h"
+#include "engine/texture_preparer.h"
 
 namespace engine {
 
@@ -24,14 +33,29 @@ class TextureCache {
     size_t count() const { return textures_.size(); }
     int misses() const { return misses_; }   // requests for files that could not be loaded
     int lookups() const { return lookups_; } // requests that were not already in the cache
+    int mainThreadDecodes() const { return mainThreadDecodes_; } // files addImage() had to decode itself
+    std::vector<std::string> keys() const;
+
+    void prepare(const std::vector<std::string>& files);
+    void uploadPrepared(double budgetSeconds); // at least one picture, then until the budget is spent
+    void releasePrepared();                    // the scene that needed them is built
+    bool preparing() const { return preparer_ && preparer_->busy(); }
 
   private:
+    TexturePtr install(TexturePreparer::Result result, bool hold);
+
     std::map<std::string, TexturePtr> textures_;
     // Names that failed to decode, with a hash of the bytes then: a file written anew is tried again.
     std::map<std::string, size_t> undecodable_;
     std::set<std::string> missed_; // names not found
     int misses_ = 0;
     int lookups_ = 0;
+    int mainThreadDecodes_ = 0;
+    // Names whose preparation did not decode (the worker warned), with the hash of their bytes: the
+    // request that follows records the failure as a decode on this thread would.
+    std::map<std::string, size_t> failedPreparing_;
+    std::vector<TexturePtr> held_;
+    std::unique_ptr<TexturePreparer> preparer_; // declared last: its workers stop first
 };
 
 } // namespace engine

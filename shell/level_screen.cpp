@@ -201,6 +201,7 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
         TapSound();
         busy_ = true;
         LevelNo = i + 1;
+        prepareSceneForLevel(LevelNo);
         auto burst = ParticleSystem::create("LevelSelectionPlst.plist");
         burst->setScale(sx_, sy_);
         burst->setPosition(kBurstAt);

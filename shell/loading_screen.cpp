@@ -67,7 +67,8 @@ bool LoadingScreen::init() {
     progress_ = addChild(std::move(bar), kBar.z);
     progress_->setVisible(false);
 
-    // 4. The count.
+    // 4. The count, while the next scene's pictures are prepared.
+    prepareSceneForLevel(LevelNo);
     schedule(
         "loadingProcess", [this](float dt) { loadingProcess(dt); }, kProgressStepSeconds);
 

@@ -1,5 +1,6 @@
 #include "shell/scene_routes.h"
 
+#include "engine/director.h"
 #include "levels/bride/dressup_view.h"
 #include "levels/final/ready_view.h"
 #include "levels/groom/groom_dressup_view.h"
@@ -8,6 +9,7 @@
 #include "levels/spa/spa_view.h"
 #include "shell/hello_world.h"
 #include "shell/level_screen.h"
+#include "shell/scene_pictures.h"
 
 namespace {
 
@@ -35,7 +37,15 @@ constexpr Route kRoutes[] = {
 } // namespace
 
 std::unique_ptr<engine::Scene> createSceneForLevel(int levelNo) {
-    for (const Route& r : kRoutes)
-        if (r.levelNo == levelNo) return r.make();
+    for (const Route& r : kRoutes) {
+        if (r.levelNo != levelNo) continue;
+        auto scene = r.make();
+        engine::Director::instance().textureCache().releasePrepared();
+        return scene;
+    }
     return nullptr;
+}
+
+void prepareSceneForLevel(int levelNo) {
+    engine::Director::instance().textureCache().prepare(scenePictures(levelNo));
 }

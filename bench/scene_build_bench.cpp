@@ -1,0 +1,92 @@
+// The frame that builds a scene: with nothing prepared, after the level screen's half second of
+// preparation, and after a loading screen (everything prepared). Headless over Mesa; each timed frame
+// ends with glFinish, so the rasteriser's work is in it.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/globals.h"
+#include "engine/engine.h"
+#include "shell/scene_routes.h"
+
+using namespace engine;
+
+namespace {
+
+bool openBuildView() {
+    static bool ok = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Director& d = Director::instance();
+        if (!d.getOpenGLView()) {
+            auto view = GLView::create("bench", WindowOptions{true, 768, 1024});
+            if (!view) return false;
+            view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+            d.setOpenGLView(std::move(view));
+        }
+        FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
+        I5Height = 80;
+        SCALE_RATIO_X = SCALE_RATIO_Y = SCALE_RATIO = 1;
+        return true;
+    }();
+    return ok;
+}
+
+// Frames of 1/60 s in real time, as the preparation sees them while a screen waits.
+void playFrames(Director& d, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        d.step(1.0 / 60);
+        d.drawFrame();
+        std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    }
+}
+
+enum Preparation { None = 0, LevelScreenWait = 1, LoadingScreen = 2 };
+
+// range(0): LevelNo; range(1): Preparation. Times the frame in which the scene is created and first
+// drawn, as the level or loading screen's step does it.
+void BM_SceneBuildFrame(benchmark::State& state) {
+    if (!openBuildView()) return state.SkipWithError("no GL context");
+    Director& d = Director::instance();
+    const int level = static_cast<int>(state.range(0));
+    const auto preparation = static_cast<Preparation>(state.range(1));
+    int decodes = 0;
+    for (auto _ : state) {
+        d.endAllScenes();
+        d.textureCache().removeAll();
+        d.runWithScene(Scene::create());
+        if (preparation != None) {
+            prepareSceneForLevel(level);
+            if (preparation == LevelScreenWait)
+                playFrames(d, 30);
+            else
+                while (d.textureCache().preparing()) playFrames(d, 1);
+        }
+        glFinish();
+        const int before = d.textureCache().mainThreadDecodes();
+        const auto start = std::chrono::steady_clock::now();
+        d.replaceScene(createSceneForLevel(level), Fade{1.0});
+        d.step(1.0 / 60);
+        d.drawFrame();
+        glFinish();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        decodes = d.textureCache().mainThreadDecodes() - before;
+    }
+    state.counters["main_thread_decodes"] = decodes;
+    d.endAllScenes();
+    d.textureCache().removeAll();
+}
+BENCHMARK(BM_SceneBuildFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {None, LoadingScreen}})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {LevelScreenWait}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "engine/texture_preparer.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+int TexturePreparer::workerCount() {
+    // The main thread keeps a core for the frame; decoding beyond four workers is held up by the disk
+    // and by memory, and every worker holds one whole decoded picture at a time.
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+}
+
+TexturePreparer::~TexturePreparer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+}
+
+void TexturePreparer::prepare(std::vector<std::pair<std::string, RWopsPtr>> files) {
+    if (files.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [file, stream] : files) queue_.push_back({file, std::move(stream), generation_});
+        if (workers_.empty())
+            for (int i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { work(); });
+    }
+    wake_.notify_all();
+}
+
+void TexturePreparer::cancel() {
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    ++generation_;
+}
+
+void TexturePreparer::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        decoding_.insert(job.file);
+        lock.unlock();
+
+        Result r;
+        r.file = job.file;
+        if (auto bytes = FileUtils::readAll(job.stream.get())) {
+            job.stream.reset();
+            r.readable = true;
+            r.fingerprint = std::hash<std::string_view>{}(
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+            r.picture = Texture::prepare(decodeImage(bytes->data(), bytes->size(), job.file.c_str()));
+        }
+        job.stream.reset();
+
+        lock.lock();
+        decoding_.erase(job.file);
+        if (job.generation == generation_) results_.push_back(std::move(r));
+        done_.notify_all();
+    }
+}
+
+std::optional<TexturePreparer::Result> TexturePreparer::nextDone() {
+    std::lock_guard lock(mutex_);
+    if (results_.empty()) return std::nullopt;
+    Result r = std::move(results_.front());
+    results_.pop_front();
+    return r;
+}
+
+std::optional<TexturePreparer::Result> TexturePreparer::take(const std::string& file) {
+    std::unique_lock lock(mutex_);
+    std::erase_if(queue_, [&](const Job& j) { return j.file == file; });
+    const auto ready = [&] {
+        return std::find_if(results_.begin(), results_.end(),
+                            [&](const Result& r) { return r.file == file; });
+    };
+    done_.wait(lock, [&] { return !decoding_.contains(file); });
+    auto it = ready();
+    if (it == results_.end()) return std::nullopt;
+    Result r = std::move(*it);
+    results_.erase(it);
+    return r;
+}
+
+bool TexturePreparer::busy() const {
+    std::lock_guard lock(mutex_);
+    return !queue_.empty() || !decoding_.empty() || !results_.empty();
+}
+
+} // namespace engine

@@ -1,0 +1,71 @@
+// TexturePreparer: reads, decodes, premultiplies and trims picture files on a small pool of worker
+// threads, so that a scene about to be built finds its pictures ready to upload.
+//
+// The workers touch no GL and no game state: the main thread opens each asset's stream, a worker reads
+// it, turns it into a Texture::Prepared and queues it. Collecting the results and uploading them happen
+// on the main thread. A file's decoding warning, if it fails, is written by the worker, once, as a
+// main-thread load would.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/file_utils.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+class TexturePreparer {
+  public:
+    struct Result {
+        std::string file;
+        bool readable = false;     // false: the stream could not be read to its end
+        size_t fingerprint = 0;    // hash of the bytes read, as the texture cache keeps for failures
+        Texture::Prepared picture; // empty when the file did not decode
+    };
+
+    TexturePreparer() = default;
+    ~TexturePreparer(); // stops the workers; work not done is dropped
+    TexturePreparer(const TexturePreparer&) = delete;
+    TexturePreparer& operator=(const TexturePreparer&) = delete;
+
+    // Queues files by name with their opened streams, after any earlier request; starts the workers on
+    // first use.
+    void prepare(std::vector<std::pair<std::string, RWopsPtr>> files);
+    // Drops what is queued and whatever is being decoded; finished results stay until taken.
+    void cancel();
+    // The next finished result, if any.
+    std::optional<Result> nextDone();
+    // The result for `file` if it is being decoded (waits for it) or done; nothing when it was never
+    // asked for, or is still queued (then it is taken off the queue: the caller reads it itself).
+    std::optional<Result> take(const std::string& file);
+    bool busy() const; // anything queued, being decoded or done but not taken
+    static int workerCount();
+
+  private:
+    struct Job {
+        std::string file;
+        RWopsPtr stream;
+        uint64_t generation;
+    };
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_; // workers: a job or stop
+    std::condition_variable done_; // take(): a result arrived
+    std::deque<Job> queue_;
+    std::set<std::string> decoding_; // files a worker holds now
+    std::deque<Result> results_;
+    uint64_t generation_ = 0; // raised by cancel(): results of older jobs are dropped
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace engine

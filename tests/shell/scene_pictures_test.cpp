@@ -1,0 +1,142 @@
+// Preparing a scene's pictures ahead of its build: the per-scene lists match what each scene really
+// loads, a prepared build decodes nothing on the main thread, and the loading and level screens ask.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "app/globals.h"
+#include "harness/game_fixture.h"
+#include "shell/level_screen.h"
+#include "shell/loading_screen.h"
+#include "shell/scene_pictures.h"
+#include "shell/scene_routes.h"
+
+using namespace engine;
+using testing_support::GameTest;
+
+namespace {
+
+class ScenePicturesTest : public GameTest {
+  protected:
+    TextureCache& cache() { return director().textureCache(); }
+    void emptyCache() {
+        director().endAllScenes();
+        cache().removeAll();
+    }
+    void prepareFully(int levelNo) {
+        prepareSceneForLevel(levelNo);
+        for (int i = 0; i < 600 && cache().preparing(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frames(1);
+        }
+        ASSERT_FALSE(cache().preparing());
+    }
+};
+
+TEST_F(ScenePicturesTest, EachSceneLoadsExactlyItsListedPictures) {
+    for (int level = 0; level <= 7; ++level) {
+        SCOPED_TRACE("LevelNo " + std::to_string(level));
+        emptyCache();
+        auto scene = createSceneForLevel(level);
+        ASSERT_NE(scene, nullptr);
+        const std::vector<std::string> loaded = cache().keys();
+        const std::set<std::string> listed(scenePictures(level).begin(), scenePictures(level).end());
+        std::string rows;
+        for (const std::string& k : loaded) rows += "\"" + k + "\",\n";
+        EXPECT_EQ(std::set<std::string>(loaded.begin(), loaded.end()), listed) << "loaded:\n" << rows;
+        EXPECT_EQ(listed.size(), scenePictures(level).size()) << "a picture listed twice";
+    }
+    EXPECT_TRUE(scenePictures(8).empty());
+    EXPECT_TRUE(scenePictures(-1).empty());
+}
+
+TEST_F(ScenePicturesTest, APreparedSceneIsBuiltWithoutDecodingOnTheMainThread) {
+    for (int level : {0, 3, 4, 6}) {
+        SCOPED_TRACE("LevelNo " + std::to_string(level));
+        emptyCache();
+        prepareFully(level);
+        const int decodes = cache().mainThreadDecodes();
+        director().runWithScene(createSceneForLevel(level));
+        EXPECT_EQ(cache().mainThreadDecodes(), decodes);
+        frames(1);
+        EXPECT_EQ(missingAssets(), 0);
+    }
+}
+
+// The scene that goes drops its unused pictures; the prepared ones of the scene to come stay, and go
+// with the usual rules once that scene is built.
+TEST_F(ScenePicturesTest, PreparedPicturesOutliveTheSceneThatGoesButNotTheBuild) {
+    emptyCache();
+    director().runWithScene(createSceneForLevel(7));
+    frames(1);
+    const std::string shared = scenePictures(7).front();
+    prepareFully(6);
+    director().replaceScene(Scene::create());
+    frames(2);
+    for (const std::string& f : scenePictures(6)) EXPECT_NE(cache().find(f), nullptr) << f;
+    auto built = createSceneForLevel(6);
+    built.reset();
+    director().replaceScene(Scene::create());
+    frames(2);
+    EXPECT_EQ(cache().find(scenePictures(6).front()), nullptr) << "released once the scene was built";
+    EXPECT_EQ(cache().find(shared), nullptr);
+}
+
+// A broken file among the prepared ones: one warning, an empty sprite, one trace of a missing asset,
+// exactly as when the build decodes it itself. Stopping early leaves nothing running.
+TEST_F(ScenePicturesTest, ABrokenPictureFailsOnceAndStoppingEarlyIsClean) {
+    const std::string dir = tempDir();
+    { std::ofstream(dir + "/broken.png") << "not a picture"; }
+    Image img;
+    img.width = img.height = 4;
+    img.pixels.assign(64, 200);
+    ASSERT_TRUE(savePng(dir + "/good.png", img));
+    FileUtils::instance().setSearchPaths({dir});
+    emptyCache();
+    const int warnings = warningCount();
+    cache().prepare({"broken.png", "good.png"});
+    for (int i = 0; i < 600 && cache().preparing(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frames(1);
+    }
+    const int decodes = cache().mainThreadDecodes();
+    EXPECT_TRUE(Sprite::create("broken.png")->isEmpty());
+    EXPECT_TRUE(Sprite::create("broken.png")->isEmpty());
+    EXPECT_FALSE(Sprite::create("good.png")->isEmpty());
+    EXPECT_EQ(cache().mainThreadDecodes(), decodes);
+    EXPECT_EQ(warningCount() - warnings, 1);
+    EXPECT_EQ(missingAssets(), 1);
+
+    // Leaving while the workers are busy: they finish the picture in hand and keep nothing.
+    emptyCache();
+    FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
+    prepareSceneForLevel(3);
+    cache().releasePrepared();
+    for (int i = 0; i < 400 && cache().preparing(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frames(1);
+    }
+    EXPECT_FALSE(cache().preparing());
+    EXPECT_EQ(cache().count(), 0u);
+}
+
+TEST_F(ScenePicturesTest, TheLoadingAndLevelScreensPrepareTheSceneToCome) {
+    emptyCache();
+    LevelNo = 6;
+    director().runWithScene(LoadingScreen::createScene());
+    EXPECT_TRUE(cache().preparing());
+    const double waited = runUntilScene("ReadyView", 12);
+    EXPECT_GE(waited, 7.0) << "the count keeps its pace";
+
+    emptyCache();
+    director().runWithScene(LevelScreen::createScene());
+    frames(80); // the first button unfolds
+    cache().releasePrepared();
+    tapNode(shownLayer<LevelScreen>()->levelButton(1));
+    EXPECT_TRUE(cache().preparing());
+    runUntilScene("SpaView", 3);
+}
+
+} // namespace
