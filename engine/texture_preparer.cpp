@@ -1,16 +1,19 @@
 #include "engine/texture_preparer.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 #include <string_view>
 
 namespace engine {
 
 int TexturePreparer::workerCount() {
-    // The main thread keeps a core for the frame; decoding beyond four workers is held up by the disk
+    // The main thread keeps a core for the frame; decoding beyond two workers is held up by the disk
     // and by memory, and every worker holds one whole decoded picture at a time.
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u));
 }
 
 TexturePreparer::~TexturePreparer() {
@@ -43,7 +46,9 @@ void TexturePreparer::cancel() {
 void TexturePreparer::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        // Finished pictures wait for their upload in memory: a worker starts another only while those
+        // are few, so preparing ahead does not hold a scene's pictures twice (here and in GL).
+        wake_.wait(lock, [this] { return stop_ || (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes); });
         if (stop_) return;
         Job job = std::move(queue_.front());
         queue_.pop_front();
@@ -63,8 +68,20 @@ void TexturePreparer::work() {
 
         lock.lock();
         decoding_.erase(job.file);
-        if (job.generation == generation_) results_.push_back(std::move(r));
+        if (job.generation == generation_) {
+            waitingBytes_ += r.picture.pixels.size();
+            results_.push_back(std::move(r));
+        }
         done_.notify_all();
+#if defined(__GLIBC__)
+        // Each worker's allocator arena keeps the pictures it freed; give them back once the work runs out,
+        // or the game's peak memory grows by a few decoded pictures a worker.
+        if (queue_.empty() && decoding_.empty()) {
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+#endif
     }
 }
 
@@ -73,6 +90,8 @@ std::optional<TexturePreparer::Result> TexturePreparer::nextDone() {
     if (results_.empty()) return std::nullopt;
     Result r = std::move(results_.front());
     results_.pop_front();
+    waitingBytes_ -= r.picture.pixels.size();
+    wake_.notify_all();
     return r;
 }
 
@@ -88,6 +107,8 @@ std::optional<TexturePreparer::Result> TexturePreparer::take(const std::string& 
     if (it == results_.end()) return std::nullopt;
     Result r = std::move(*it);
     results_.erase(it);
+    waitingBytes_ -= r.picture.pixels.size();
+    wake_.notify_all();
     return r;
 }
 

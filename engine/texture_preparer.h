@@ -63,6 +63,8 @@ class TexturePreparer {
     std::deque<Job> queue_;
     std::set<std::string> decoding_; // files a worker holds now
     std::deque<Result> results_;
+    size_t waitingBytes_ = 0; // pixels in results_
+    static constexpr size_t kMaxWaitingBytes = size_t(4) << 20;
     uint64_t generation_ = 0; // raised by cancel(): results of older jobs are dropped
     bool stop_ = false;
     std::vector<std::thread> workers_;

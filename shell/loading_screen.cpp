@@ -67,8 +67,7 @@ bool LoadingScreen::init() {
     progress_ = addChild(std::move(bar), kBar.z);
     progress_->setVisible(false);
 
-    // 4. The count, while the next scene's pictures are prepared.
-    prepareSceneForLevel(LevelNo);
+    // 4. The count.
     schedule(
         "loadingProcess", [this](float dt) { loadingProcess(dt); }, kProgressStepSeconds);
 
@@ -93,6 +92,11 @@ bool LoadingScreen::init() {
 }
 
 void LoadingScreen::loadingProcess(float) {
+    // The next scene's pictures are prepared once the scene before has gone with its own.
+    if (!preparing_ && !Director::instance().isInTransition()) {
+        preparing_ = true;
+        prepareSceneForLevel(LevelNo);
+    }
     const float percentage = progress_->getPercentage();
     if (percentage == kInterstitialAt && LevelNo != 0) call_full_ad();
     if (percentage != kDone) {

@@ -28,4 +28,5 @@ class LoadingScreen : public engine::Layer {
     float sx_ = 1, sy_ = 1;
     engine::Node* animation_ = nullptr;
     engine::ProgressTimer* progress_ = nullptr;
+    bool preparing_ = false; // the next scene's pictures have been asked for
 };

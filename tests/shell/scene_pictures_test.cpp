@@ -126,6 +126,7 @@ TEST_F(ScenePicturesTest, TheLoadingAndLevelScreensPrepareTheSceneToCome) {
     emptyCache();
     LevelNo = 6;
     director().runWithScene(LoadingScreen::createScene());
+    frames(6); // the first step of the count
     EXPECT_TRUE(cache().preparing());
     const double waited = runUntilScene("ReadyView", 12);
     EXPECT_GE(waited, 7.0) << "the count keeps its pace";
