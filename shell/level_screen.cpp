@@ -40,18 +40,15 @@ constexpr Vec2 kBurstAt{384, 464}; // not scaled
 constexpr int kBurstZ = 150;
 constexpr int kLastPage = LevelScreen::kLevelButtons - 1;
 
-constexpr double kFirstUnfoldSeconds = 1.0;
-constexpr double kFoldSeconds = 0.5, kUnfoldDelay = 0.7;
-constexpr float kHomeScale = 1.1f; // times the mean factor
-constexpr double kHomeSwayPause = 2.0, kHomeSwaySeconds = 0.5;
-constexpr float kHomeSwayDegrees = 5;
-constexpr double kNextGrowDelay = 0.8, kNextGrowSeconds = 0.5;
-constexpr double kWobblePause = 1.0, kWobbleStep = 0.1;
-constexpr double kPressStep = 0.2;
-constexpr float kMoreGamesPressScale = 0.8f;  // times the mean factor
-constexpr float kLevelPressScale = 1.1f;      // times the factors
-constexpr float kLaterLevelRestScaleY = 0.5f; // levels 3 to 5 settle at half height after the press
-constexpr double kSpinSeconds = 1.0;
+// Level buttons: the first unfolds at once; a page change folds one and unfolds the next after a pause.
+constexpr double kFirstUnfoldSeconds = 1.0, kFoldSeconds = 0.5, kUnfoldDelay = 0.7;
+// Home sways (pause, seconds each way, degrees) at 1.1 times the mean factor; the next arrow grows in.
+constexpr double kHomeSwayPause = 2.0, kHomeSwaySeconds = 0.5, kNextGrowDelay = 0.8, kNextGrowSeconds = 0.5;
+constexpr float kHomeSwayDegrees = 5, kHomeScale = 1.1f;
+// Presses, 0.2 s each way: more games to 0.8 of the mean factor, a level button to 1.1 of the factors
+// (levels 3 to 5 settle at half height); taps spin more games and home once in 1 s.
+constexpr double kWobblePause = 1.0, kWobbleStep = 0.1, kPressStep = 0.2, kSpinSeconds = 1.0;
+constexpr float kMoreGamesPressScale = 0.8f, kLevelPressScale = 1.1f, kLaterLevelRestScaleY = 0.5f;
 constexpr float kSpinDegrees = 360;
 
 constexpr float kPageChangeLock = 1.3f;
