@@ -15,6 +15,26 @@ namespace {
 
 const char* const kShots[] = {"groom_1_outfit.png", "groom_2_turban.png", "groom_3_final_scene.png"};
 
+// The mean colour of the 5 x 5 window pixels about (x, y), y down.
+struct Rgb {
+    int r, g, b;
+};
+Rgb meanAt(const engine::Image& img, int x, int y) {
+    int sum[3] = {0, 0, 0};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += img.pixels[(size_t(y + dy) * img.width + size_t(x + dx)) * 4 + c];
+    return {sum[0] / 25, sum[1] / 25, sum[2] / 25};
+}
+// Outfit 2 and turban 2 are blue; outfit 1 and turban 1, what the groom starts in, are red.
+bool blue(Rgb c) {
+    return c.b > c.r + 100 && c.b > c.g + 60;
+}
+bool red(Rgb c) {
+    return c.r > c.g + 100 && c.r > c.b + 100;
+}
+
 } // namespace
 
 TEST(GroomScript, DressesTheGroomAndGoesOnToTheFinalScene) {
@@ -50,7 +70,17 @@ TEST(GroomScript, DressesTheGroomAndGoesOnToTheFinalScene) {
     EXPECT_EQ(run.find("\"ev\":\"missing\""), std::string::npos) << "every asset was found";
     for (const char* shot : kShots) {
         const engine::Image img = run.shot(shot);
-        EXPECT_EQ(img.width, 768) << shot;
-        EXPECT_EQ(img.height, 1024) << shot;
+        ASSERT_EQ(img.width, 768) << shot;
+        ASSERT_EQ(img.height, 1024) << shot;
     }
+    // What the shots show (window points): the groom at (374, 402) in his dress-up, at (527, 409) next to
+    // the bride in the final scene.
+    const engine::Image outfitShot = run.shot(kShots[0]), turbanOn = run.shot(kShots[1]),
+                        final = run.shot(kShots[2]);
+    EXPECT_TRUE(blue(meanAt(outfitShot, 440, 500))) << "outfit 2 is worn";
+    EXPECT_TRUE(red(meanAt(outfitShot, 386, 225))) << "still turban 1";
+    EXPECT_TRUE(blue(meanAt(turbanOn, 440, 500))) << "the outfit stays";
+    EXPECT_TRUE(blue(meanAt(turbanOn, 386, 225))) << "turban 2 is worn";
+    EXPECT_TRUE(blue(meanAt(final, 600, 500))) << "the final scene shows outfit 2";
+    EXPECT_TRUE(blue(meanAt(final, 540, 222))) << "... and turban 2";
 }

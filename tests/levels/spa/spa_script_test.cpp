@@ -28,6 +28,11 @@ TEST(SpaScript, PlaysAllFifteenStepsAndGoesOnToTheHaldiLevel) {
     EXPECT_NE(run.scene("HaldiView", loading), std::string::npos) << "LevelNo 2 routes on to the haldi level";
     EXPECT_NE(trace.find("\"call\":\"showInterstitial\"", loading), std::string::npos);
     EXPECT_EQ(trace.find("\"ev\":\"missing\""), std::string::npos) << "every asset was found";
+    // Every one of the fifteen steps was finished: each plays the step-completion sound once, but the two
+    // dark circles share one, when the second is done (the last strip page alone would bring the next
+    // button too).
+    const std::string success = "\"ev\":\"sound\",\"file\":\"fix_success.mp3\"";
+    EXPECT_EQ(run.count(success, spa) - run.count(success, loading), 14u);
     // The four looping sounds of the tools all played along the way.
     for (const char* loop : {"Scrubber.mp3", "Shower.mp3", "towel_rub.mp3", "Steam.mp3"})
         EXPECT_NE(trace.find(std::string("\"file\":\"") + loop + "\",\"loop\":true", spa), std::string::npos)
