@@ -3,6 +3,9 @@
 //
 // Exit status: 0 after play (or --help, --version), 1 when the game cannot start (no asset pack, no
 // display), 2 for a command line it cannot read.
+// SDL's header renames main to SDL_main where SDL calls the game (Android: libmain.so).
+#include <SDL2/SDL_main.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,14 +34,14 @@ std::unique_ptr<AppDelegate> appOwner; // one delegate per process
 DesktopHostActivity desktopHost;       // more games, share and exit with the desktop's means
 
 // Without --headless the window needs a display, unless the user picked a video driver themselves.
-bool displayAvailable() {
+[[maybe_unused]] bool displayAvailable() {
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* v = std::getenv(name); v && *v) return true;
     return false;
 }
 
 // The asset folder to use, or "" after saying which folders were tried.
-std::string findAssets(const std::string& given) {
+[[maybe_unused]] std::string findAssets(const std::string& given) {
     if (!given.empty()) {
         if (holdsAssetPack(given)) return given;
         std::fprintf(stderr, "zirvalo: no asset pack in %s (the folder --assets names)\n", given.c_str());
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
         // offset it would have left, so the scene is laid out as in play.
         if (LevelNo != 0) I5Height = HelloWorld::kTopRowOffset;
     }
+#if !defined(__ANDROID__) // there the app has its window, and its pack inside the package
     if (!line.launch.window.headless && !displayAvailable()) {
         std::fprintf(stderr, "zirvalo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                              "unset); run with --headless to play without a window\n");
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
     }
     line.launch.assetsDir = findAssets(line.launch.assetsDir);
     if (line.launch.assetsDir.empty()) return 1;
+#endif
 
     engine::logDebug("main", "starting the game");
     if (!engine::useJavaHost(settings().hostClassPath, settings().javaClassPath))

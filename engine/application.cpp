@@ -94,7 +94,11 @@ int runApplication(Application& app, const LaunchOptions& options) {
     }
     GLView::setDefaultWindowOptions(options.window);
     FileUtils& files = FileUtils::instance();
+#if defined(__ANDROID__) // relative names are read from the app package's assets
+    files.setSearchPaths({options.assetsDir});
+#else
     files.setSearchPaths({options.assetsDir.empty() ? executableDir() + "assets" : options.assetsDir});
+#endif
     if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
     if (options.seed) seedRandom(*options.seed);
     if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
