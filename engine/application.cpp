@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -20,6 +22,28 @@
 namespace engine {
 
 namespace {
+
+// On Android the app's background and foreground come as SDL's app events, which SDL asks to see in an
+// event watch: they are sent from the Java side's thread as they happen, while the loop may be inside
+// SDL (which blocks it while the app is paused). The watch only notes them; the loop acts on them on its
+// own thread, between frames, as on a minimised or restored window.
+std::mutex lifecycleMutex;
+std::vector<bool> lifecycleNoted; // in order; true: into the background
+
+int SDLCALL noteLifecycle(void*, SDL_Event* e) {
+    if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_DIDENTERFOREGROUND) {
+        std::lock_guard<std::mutex> lock(lifecycleMutex);
+        lifecycleNoted.push_back(e->type == SDL_APP_WILLENTERBACKGROUND);
+    }
+    return 0;
+}
+
+std::vector<bool> takeLifecycleNotes() {
+    std::lock_guard<std::mutex> lock(lifecycleMutex);
+    std::vector<bool> noted;
+    noted.swap(lifecycleNoted);
+    return noted;
+}
 bool quitRequested = false;
 } // namespace
 
@@ -128,6 +152,22 @@ int runApplication(Application& app, const LaunchOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool inBackground = false;
+    // Background stops the frame loop and foreground starts it again; time does not pass in between.
+    auto goToBackground = [&](bool background) {
+        if (background == inBackground) return;
+        inBackground = background;
+        if (background) {
+            app.applicationDidEnterBackground();
+        } else {
+            app.applicationWillEnterForeground();
+            last = Clock::now();
+        }
+    };
+    auto applyLifecycleNotes = [&] {
+        for (bool background : takeLifecycleNotes()) goToBackground(background);
+    };
+    takeLifecycleNotes(); // none from before this loop
+    SDL_AddEventWatch(noteLifecycle, nullptr);
     quitRequested = false;
     while (!quitRequested) {
         SDL_Event e;
@@ -169,21 +209,31 @@ int runApplication(Application& app, const LaunchOptions& options) {
                     if (!options.recordFile.empty())
                         recorder.input("resize " + std::to_string(e.window.data1) + " " +
                                        std::to_string(e.window.data2));
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground) {
-                    inBackground = true;
-                    app.applicationDidEnterBackground();
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && inBackground) {
-                    inBackground = false;
-                    app.applicationWillEnterForeground();
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    goToBackground(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    goToBackground(false);
                 }
                 break;
             default:
                 break;
             }
         }
+        applyLifecycleNotes();
         if (!director.isAnimating()) {
-            // The loop is stopped: no time passes until the app comes back.
-            SDL_WaitEventTimeout(nullptr, 100);
+            // The loop is stopped: no time passes until the app comes back. A script goes on (it may
+            // bring the app back), its waits passing no game time.
+            if (script) {
+                if (script->finished()) break;
+                script->beforeStep(director, director.getAnimationInterval());
+                if (script->quitRequested()) break;
+                applyLifecycleNotes();
+                if (!(options.window.headless && options.fixedStep))
+                    std::this_thread::sleep_for(
+                        std::chrono::duration<double>(director.getAnimationInterval()));
+            } else {
+                SDL_WaitEventTimeout(nullptr, 100);
+            }
             last = Clock::now();
             continue;
         }
@@ -199,6 +249,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
             if (script->finished()) break;
             script->beforeStep(director, dt);
             if (script->quitRequested()) break;
+            applyLifecycleNotes();
+            if (!director.isAnimating()) continue; // the script sent the app to the background
         }
         director.step(dt);
         director.drawFrame();
@@ -214,6 +266,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
             }
         }
     }
+    SDL_DelEventWatch(noteLifecycle, nullptr);
     director.setInputRecorder(nullptr);
     if (!options.recordFile.empty() && !recorder.save(options.recordFile))
         logWarning("script", "cannot write the recorded script " + options.recordFile);

@@ -1,5 +1,7 @@
 #include "engine/script.h"
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -45,6 +47,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, std::vector<std:
         else if (word == "resize")
             c.kind = ScriptCommand::Resize,
             ok = bool(in >> c.a.x >> c.a.y) && c.a.x >= 1 && c.a.y >= 1 && c.a.x <= 16384 && c.a.y <= 16384;
+        else if (word == "background" || word == "foreground")
+            c.kind = word == "background" ? ScriptCommand::Background : ScriptCommand::Foreground;
         else if (word == "quit")
             c.kind = ScriptCommand::Quit;
         else
@@ -74,6 +78,16 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
             takeShot(d, c.file);
             ++index_;
             continue;
+        case ScriptCommand::Background:
+        case ScriptCommand::Foreground: {
+            // Through SDL's queue and its event watches, as the platform sends them.
+            SDL_Event e{};
+            e.type = c.kind == ScriptCommand::Background ? SDL_APP_WILLENTERBACKGROUND
+                                                         : SDL_APP_DIDENTERFOREGROUND;
+            SDL_PushEvent(&e);
+            ++index_;
+            continue;
+        }
         case ScriptCommand::Quit:
             quit_ = true;
             index_ = commands_.size();

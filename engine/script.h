@@ -1,12 +1,13 @@
 // Scripted runs: a list of input commands played against the running game, one step at a time.
 //
 //   wait SECONDS | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 SECONDS | key back
-//   shot FILE.png | resize W H | quit
+//   shot FILE.png | resize W H | background | foreground | quit
 // One command a line; '#' starts a comment. X and Y are window pixels, origin top left. Each input
 // command takes one frame; `wait` lets game time pass; `drag` moves every frame; `shot` saves the window
 // as drawn now without advancing time; `resize` asks for a new window size (the window's resize event
-// then applies it, as when the player drags the window's edge). Unknown or malformed lines are reported and
-// skipped.
+// then applies it, as when the player drags the window's edge); `background` and `foreground` send the
+// app's lifecycle events (as Android sends them) and take no frame: while the game is in the background
+// the script goes on, its waits pass no game time. Unknown or malformed lines are reported and skipped.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ namespace engine {
 class Director;
 
 struct ScriptCommand {
-    enum Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Shot, Resize, Quit } kind;
+    enum Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Shot, Resize, Background, Foreground, Quit } kind;
     Vec2 a, b;
     double seconds = 0;
     std::string file;
