@@ -64,6 +64,14 @@ bool loadSettingsFile(const std::string& path) {
         engine::logWarning("settings", "cannot read " + path);
         return false;
     }
+    std::stringstream text;
+    text << in.rdbuf();
+    loadSettingsText(text.str(), path);
+    return true;
+}
+
+void loadSettingsText(const std::string& text, const std::string& nameForLog) {
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -73,12 +81,12 @@ bool loadSettingsFile(const std::string& path) {
         std::string* target =
             eq == std::string::npos ? nullptr : field(current(), trimmed(line.substr(0, eq)));
         if (!target) {
-            engine::logWarning("settings", path + ":" + std::to_string(number) + ": not a setting, skipped");
+            engine::logWarning("settings",
+                               nameForLog + ":" + std::to_string(number) + ": not a setting, skipped");
             continue;
         }
         *target = trimmed(line.substr(eq + 1));
     }
-    return true;
 }
 
 bool applySettingFlag(const std::string& flag, const std::string& value) {

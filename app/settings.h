@@ -27,6 +27,8 @@ std::string defaultSettingsFile();
 // Reads a settings file over the current values; a missing file changes nothing. Lines it cannot read
 // are reported and skipped. Answers false only when the file exists but cannot be read.
 bool loadSettingsFile(const std::string& path);
+// The same for the text of such a file; `nameForLog` names it in the reports.
+void loadSettingsText(const std::string& text, const std::string& nameForLog);
 // "--store-link" and the rest; false for a flag that is not a setting.
 bool applySettingFlag(const std::string& flag, const std::string& value);
 bool isSettingFlag(const std::string& flag);

@@ -80,6 +80,10 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
     SDL_GL_MakeCurrent(window, context);
     SDL_SetWindowMinimumSize(window, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    // Decoders (on any thread) refuse a picture no texture could hold before allocating its pixels.
+    GLint maxTextureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+    setMaxDecodeSide(maxTextureSide);
     auto view = std::unique_ptr<GLView>(new GLView());
     view->window_ = window;
     view->context_ = context;

@@ -4,6 +4,7 @@
 #include "engine/image_tiff.h"
 #include "engine/log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -37,6 +38,31 @@ const char* sizeProblem(uint64_t width, uint64_t height) {
     return nullptr;
 }
 
+std::atomic<int> gpuMaxSide{0};
+
+// The side limit of one decode: the GPU's, narrowed by the caller's.
+int sideLimit(int callerMaxSide) {
+    const int limit = maxDecodeSide();
+    return callerMaxSide > 0 && callerMaxSide < limit ? callerMaxSide : limit;
+}
+
+// sizeProblem, and then the side limit of this decode. The message lives with the thread, as decoding
+// may run on several.
+const char* sizeProblemWithin(uint64_t width, uint64_t height, int maxSide) {
+    if (const char* problem = sizeProblem(width, height)) return problem;
+    if (width <= uint64_t(maxSide) && height <= uint64_t(maxSide)) return nullptr;
+    thread_local char message[96];
+    std::snprintf(message, sizeof message, "is too large (%llu x %llu, over %d pixels on a side)",
+                  static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), maxSide);
+    return message;
+}
+
+// The TIFF reader takes its size check as a plain function: this decode's limit rides along per thread.
+thread_local int tiffMaxSide = kMaxImageSide;
+const char* tiffSizeProblem(uint64_t width, uint64_t height) {
+    return sizeProblemWithin(width, height, tiffMaxSide);
+}
+
 // ---- PNG reading ------------------------------------------------------------------------------------
 
 struct PngReader {
@@ -46,6 +72,7 @@ struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_uint_32 width = 0, height = 0;
+    int maxSide = kMaxImageSide;
     char error[256] = {};
 };
 
@@ -75,7 +102,7 @@ bool pngReadHeader(PngReader& r) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(r.png, r.info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (const char* problem = sizeProblem(width, height)) {
+    if (const char* problem = sizeProblemWithin(width, height, r.maxSide)) {
         std::snprintf(r.error, sizeof r.error, "%s", problem);
         return false;
     }
@@ -114,22 +141,50 @@ void pngReadEnd(PngReader& r) {
 }
 
 // The IHDR must come first, so its size can be refused before libpng reads (and buffers) anything else.
-const char* pngHeaderSizeProblem(const uint8_t* data, size_t size) {
+const char* pngHeaderSizeProblem(const uint8_t* data, size_t size, int maxSide) {
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return nullptr; // libpng will say what is wrong
     auto be32 = [](const uint8_t* p) {
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
     };
-    return sizeProblem(be32(data + 16), be32(data + 20));
+    return sizeProblemWithin(be32(data + 16), be32(data + 20), maxSide);
 }
 
-Image decodePng(const uint8_t* data, size_t size, const char* name) {
-    if (const char* problem = pngHeaderSizeProblem(data, size)) {
+// libpng allocates a chunk's whole announced length before it reads the chunk, so a few bytes can ask for
+// a gigabyte. A chunk that runs past the end of the data cannot be read anyway: one before the image data
+// refuses the picture (false); one after it ends the data there (`readable`), since a file cut off after
+// its image data still shows the whole picture. Image data itself is read piecewise and is left alone.
+bool pngChunksFit(const uint8_t* data, size_t size, size_t& readable) {
+    readable = size;
+    bool pastImageData = false;
+    for (uint64_t pos = 8; pos + 8 <= size;) {
+        const uint64_t length = uint64_t(data[pos]) << 24 | uint64_t(data[pos + 1]) << 16 |
+                                uint64_t(data[pos + 2]) << 8 | data[pos + 3];
+        const bool imageData = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+        pastImageData = pastImageData || imageData;
+        if (!imageData && length + 12 > size - pos) {
+            if (!pastImageData) return false;
+            readable = size_t(pos);
+            return true;
+        }
+        pos += length + 12;
+    }
+    return true;
+}
+
+Image decodePng(const uint8_t* data, size_t size, const char* name, int maxSide) {
+    if (const char* problem = pngHeaderSizeProblem(data, size, maxSide)) {
         warnDecode(name, std::string("bad PNG: ") + problem);
         return {};
     }
+    size_t readable = size;
+    if (!pngChunksFit(data, size, readable)) {
+        warnDecode(name, "bad PNG: a chunk runs past the end of the data");
+        return {};
+    }
     PngReader r;
+    r.maxSide = maxSide;
     r.data = data;
-    r.size = size;
+    r.size = readable;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, pngError, pngWarning);
     if (r.png) r.info = png_create_info_struct(r.png);
     if (!r.png || !r.info) {
@@ -176,6 +231,7 @@ struct JpegReader {
     bool dataMissing = false; // ... and the scan still wanted more of it
     bool adobeCmyk = false;   // output is CMYK, converted to RGB here
     int orientation = 0;      // EXIF orientation, 0 when none is given
+    int maxSide = kMaxImageSide;
     char error[JMSG_LENGTH_MAX] = {};
 };
 
@@ -232,7 +288,7 @@ bool jpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
     }
     for (jpeg_saved_marker_ptr m = r.cinfo.marker_list; m && !r.orientation; m = m->next)
         if (m->marker == JPEG_APP0 + 1) r.orientation = exifOrientation(m->data, m->data_length);
-    if (const char* problem = sizeProblem(r.cinfo.image_width, r.cinfo.image_height)) {
+    if (const char* problem = sizeProblemWithin(r.cinfo.image_width, r.cinfo.image_height, r.maxSide)) {
         std::snprintf(r.error, sizeof r.error, "%s", problem);
         return false;
     }
@@ -275,8 +331,9 @@ void cmykToRgba(std::vector<uint8_t>& pixels) {
     }
 }
 
-Image decodeJpeg(const uint8_t* data, size_t size, const char* name) {
+Image decodeJpeg(const uint8_t* data, size_t size, const char* name, int maxSide) {
     JpegReader r;
+    r.maxSide = maxSide;
     r.cinfo.err = jpeg_std_error(&r.errorManager);
     r.errorManager.error_exit = jpegErrorExit;
     r.errorManager.emit_message = jpegEmitMessage;
@@ -359,18 +416,29 @@ bool isWellFormed(const Image& image) {
 
 // ---- Public interface -------------------------------------------------------------------------------
 
-Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog) {
+void setMaxDecodeSide(int pixels) {
+    gpuMaxSide.store(pixels, std::memory_order_relaxed);
+}
+
+int maxDecodeSide() {
+    const int gpu = gpuMaxSide.load(std::memory_order_relaxed);
+    return gpu > 0 && gpu < kMaxImageSide ? gpu : kMaxImageSide;
+}
+
+Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog, int maxSide) {
     static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!data || size == 0) {
         warnDecode(nameForLog, "no data");
         return {};
     }
-    if (size >= 8 && std::memcmp(data, pngSignature, 8) == 0) return decodePng(data, size, nameForLog);
+    const int limit = sideLimit(maxSide);
+    if (size >= 8 && std::memcmp(data, pngSignature, 8) == 0) return decodePng(data, size, nameForLog, limit);
     if (size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff)
-        return decodeJpeg(data, size, nameForLog);
+        return decodeJpeg(data, size, nameForLog, limit);
     if (hasTiffSignature(data, size)) {
         std::string error;
-        Image image = decodeTiff(data, size, sizeProblem, error);
+        tiffMaxSide = limit;
+        Image image = decodeTiff(data, size, tiffSizeProblem, error);
         if (image.empty()) warnDecode(nameForLog, "bad TIFF: " + error);
         return image;
     }

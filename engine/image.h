@@ -4,7 +4,8 @@
 // writing exactly one warning under the module "image". Nothing here throws or aborts on bad input.
 // A JPEG is turned upright as its EXIF orientation says. A JPEG that lacks only its end marker is shown
 // as browsers do, with one warning; one cut inside its picture data is refused.
-// Pictures over 16384 pixels on a side, or over 256 MiB once decoded, are refused.
+// Pictures over the largest texture the GPU takes (see setMaxDecodeSide), over 16384 pixels on a side, or
+// over 256 MiB once decoded, are refused by their header, before any pixel is allocated.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,14 @@ struct Image {
 constexpr int kMaxImageSide = 16384;                 // pixels on either side
 constexpr size_t kMaxImageBytes = size_t(256) << 20; // decoded RGBA8 bytes
 
-// Decoding
-Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog = ""); // by signature
+// Limit: the GPU's largest texture side, handed over once by the thread that owns the GL context, since
+// decoding may run on other threads. Until then (and for a value <= 0) the limit is kMaxImageSide.
+void setMaxDecodeSide(int pixels);
+int maxDecodeSide();
+
+// Decoding, by signature. `maxSide` (> 0) narrows the limit for this one picture, for pictures from
+// untrusted places.
+Image decodeImage(const uint8_t* data, size_t size, const char* nameForLog = "", int maxSide = 0);
 Image loadImageFile(const std::string& path); // reads the whole file, then decodeImage
 
 // Alpha

@@ -3,8 +3,6 @@
 #include <cctype>
 #include <utility>
 
-#include <rapidjson/document.h>
-
 #include "app/platform_bridge.h"
 #include "app/settings.h"
 #include "common/scene_factors.h"
@@ -12,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "promo/promotion_answer.h"
 
 using namespace engine;
 
@@ -31,6 +30,9 @@ constexpr const char* kNoPromotionId = "323";
 // what the server is meant to send, and is refused before it costs memory.
 constexpr size_t kMaxAnswerBytes = size_t(64) << 10;
 constexpr size_t kMaxIconBytes = size_t(2) << 20;
+// Drawn at 0.38 of its size in a frame of about 130 pixels: a bigger picture only costs memory, and a
+// small file can announce a huge one.
+constexpr int kMaxIconSide = 1024;
 
 constexpr const char* kFramePicture = "new_game_frame.png";
 constexpr const char* kRingPicture = "new_game_circle.png";
@@ -56,29 +58,6 @@ bool isWebLink(const std::string& url) {
 HttpClient& sharedClient() {
     return HttpClient::shared(
         [](std::function<void()> task) { Director::instance().postToMainThread(std::move(task)); });
-}
-
-struct Promotion {
-    std::string appUrl, appIcon, id;
-};
-
-// The first element of "data" with its three string members; false when any is missing or not a string.
-bool readPromotion(const std::string& text, Promotion& out) {
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return false;
-    auto data = document.FindMember("data");
-    if (data == document.MemberEnd() || !data->value.IsArray() || data->value.Empty()) return false;
-    const rapidjson::Value& first = data->value[0];
-    if (!first.IsObject()) return false;
-    std::string* fields[] = {&out.appUrl, &out.appIcon, &out.id};
-    const char* names[] = {"app_url", "app_icon", "id"};
-    for (int i = 0; i < 3; ++i) {
-        auto member = first.FindMember(names[i]);
-        if (member == first.MemberEnd() || !member->value.IsString()) return false;
-        fields[i]->assign(member->value.GetString(), member->value.GetStringLength());
-    }
-    return true;
 }
 
 } // namespace
@@ -144,19 +123,16 @@ void NewGame_Test::New_getstring_web(float /*dt*/) {
 void NewGame_Test::New_onHttpRequestCompleted(const HttpResponse* response) {
     if (stage_ != Stage::Querying) return;
     if (!succeeded(response)) return endFetch();
-    std::string text = response->body;
-    // The server's ways of saying "nothing for you": an error object or an HTML error page.
-    if (text.find("error") != std::string::npos || text.find("!DOCTYPE") != std::string::npos) {
+    PromotionAnswer promotion = readPromotionAnswer(response->body);
+    switch (promotion.outcome) {
+    case PromotionAnswer::Outcome::Promotion:
+        break;
+    case PromotionAnswer::Outcome::ServerSaid:
         return endFetch();
-    }
-    const size_t lastBrace = text.rfind('}');
-    if (lastBrace == std::string::npos) {
+    case PromotionAnswer::Outcome::NoObject:
         logWarning(kModule, "promotion answer holds no JSON object; no promotion shown");
         return endFetch();
-    }
-    text.resize(lastBrace + 1); // the server may append junk after the object
-    Promotion promotion;
-    if (!readPromotion(text, promotion)) {
+    case PromotionAnswer::Outcome::Malformed:
         logWarning(kModule,
                    "promotion answer lacks data[0] with string app_url, app_icon and id; no promotion shown");
         return endFetch();
@@ -184,7 +160,7 @@ void NewGame_Test::New_onRequestImgCompleted(const HttpResponse* response) {
     if (!succeeded(response)) return endFetch();
     // decodeImage warns about a body it cannot read.
     iconImage_ = decodeImage(reinterpret_cast<const uint8_t*>(response->body.data()), response->body.size(),
-                             "promotion icon");
+                             "promotion icon", kMaxIconSide);
     if (iconImage_.empty()) return endFetch();
     New_check_connection(kProbeTag);
 }

@@ -185,19 +185,33 @@ bool hasZlibHeader(const std::vector<uint8_t>& b) {
     return b.size() >= 2 && (b[0] & 0x0F) == 8 && (b[0] >> 4) <= 7 && ((b[0] << 8) | b[1]) % 31 == 0;
 }
 
-// Inflates a gzip or zlib stream (zlib tells them apart by the header). False on a damaged or truncated
-// stream, or when the output would pass kMaxTextureBytes.
-bool inflateBytes(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+enum class Inflated { Ok, Damaged, TooLarge };
+
+// Inflates a gzip or zlib stream (zlib tells them apart by the header) into at most kMaxTextureBytes:
+// the buffer never grows past the cap, whatever the input's size, and a stream that would go on beyond
+// it is refused as soon as it tries. Damaged means a broken or truncated stream.
+Inflated inflateBytes(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    out.clear();
     z_stream zs{};
-    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
-    out.assign(std::max<size_t>(in.size() * 4, 4096), 0);
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) return Inflated::Damaged;
     zs.next_in = const_cast<Bytef*>(in.data());
     zs.avail_in = static_cast<uInt>(in.size());
-    int status = Z_OK;
+    out.resize(std::clamp<size_t>(in.size() * 4, 4096, kMaxTextureBytes));
     size_t produced = 0;
+    int status = Z_OK;
     while (status == Z_OK) {
         if (produced == out.size()) {
-            if (out.size() >= kMaxTextureBytes) break;
+            if (out.size() == kMaxTextureBytes) {
+                // Full at the cap: over it unless the stream ends right here.
+                uint8_t probe = 0;
+                zs.next_out = &probe;
+                zs.avail_out = 1;
+                status = inflate(&zs, Z_NO_FLUSH);
+                if (status == Z_STREAM_END && zs.avail_out == 1) break;
+                inflateEnd(&zs);
+                out.clear();
+                return status == Z_OK || status == Z_STREAM_END ? Inflated::TooLarge : Inflated::Damaged;
+            }
             out.resize(std::min(out.size() * 2, kMaxTextureBytes));
         }
         zs.next_out = out.data() + produced;
@@ -209,10 +223,10 @@ bool inflateBytes(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     inflateEnd(&zs);
     if (status != Z_STREAM_END) {
         out.clear();
-        return false;
+        return Inflated::Damaged;
     }
     out.resize(produced);
-    return true;
+    return Inflated::Ok;
 }
 
 void readTexture(const PlistValue& dict, ParticleConfig& config, Notes& notes) {
@@ -230,15 +244,20 @@ void readTexture(const PlistValue& dict, ParticleConfig& config, Notes& notes) {
     }
     if (hasGzipMagic(raw) || hasZlibHeader(raw)) {
         std::vector<uint8_t> inflated;
-        if (inflateBytes(raw, inflated)) {
+        switch (inflateBytes(raw, inflated)) {
+        case Inflated::Ok:
             config.textureImageBytes = std::move(inflated);
             return;
-        }
-        if (hasGzipMagic(raw)) {
-            notes.add("textureImageData (damaged gzip data)");
+        case Inflated::TooLarge:
+            notes.add("textureImageData (over " + std::to_string(kMaxTextureBytes >> 20) + " MiB inflated)");
             return;
+        case Inflated::Damaged:
+            if (hasGzipMagic(raw)) {
+                notes.add("textureImageData (damaged gzip data)");
+                return;
+            }
+            break; // two bytes that merely look like a zlib header: hand the data on unchanged
         }
-        // Two bytes that merely look like a zlib header: hand the data on unchanged.
     }
     config.textureImageBytes = std::move(raw);
 }
