@@ -13,6 +13,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/flags.h"
+#include "engine/frame_fence.h"
 #include "engine/http/http_client.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -149,6 +150,10 @@ int runApplication(Application& app, const LaunchOptions& options) {
         return 1;
     }
 
+    // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
+    std::optional<FrameFence> fence;
+    if (options.window.headless && options.fixedStep) fence.emplace(1);
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool inBackground = false;
@@ -255,6 +260,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
         director.step(dt);
         director.drawFrame();
         director.getOpenGLView()->swapBuffers();
+        if (fence) fence->frameSubmitted();
         if (!(options.window.headless && options.fixedStep)) {
             // Pace to the frame interval (vsync may already have done so).
             const auto target = last + std::chrono::duration<double>(interval);
@@ -267,6 +273,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
         }
     }
     SDL_DelEventWatch(noteLifecycle, nullptr);
+    fence.reset(); // its fences belong to the context the director is about to close
     director.setInputRecorder(nullptr);
     if (!options.recordFile.empty() && !recorder.save(options.recordFile))
         logWarning("script", "cannot write the recorded script " + options.recordFile);

@@ -71,11 +71,22 @@ for t in $targets; do
   max_len=""
   [ "$t" = promotion_answer ] && max_len="-max_len=65536"
   seed "$t"
-  echo "fuzz: $t for ${seconds}s"
+  log="$build/fuzz-logs/$t.log"
+  mkdir -p "$build/fuzz-logs"
   # stderr of the code under test (its warnings) is closed; libFuzzer and the sanitizers still report.
   # shellcheck disable=SC2086
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 \
-    -dict="$here/dicts/$(dict_of "$t").dict" -artifact_prefix="$findings/$t-" $max_len ${FUZZ_FLAGS:-} \
-    "$build/fuzz-corpus/$t" "$build/fuzz-seeds/$t"
+  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+      -close_fd_mask=2 -print_final_stats=1 -dict="$here/dicts/$(dict_of "$t").dict" \
+      -artifact_prefix="$findings/$t-" $max_len ${FUZZ_FLAGS:-} \
+      "$build/fuzz-corpus/$t" "$build/fuzz-seeds/$t" > "$log" 2>&1; then
+    tail -n 80 "$log" >&2
+    echo "fuzz: $t found a fault (log $log, input in $findings)" >&2
+    exit 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+  cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+  corp=$(echo "$last" | sed -n 's/.* corp: \([^ ]*\).*/\1/p')
+  echo "fuzz: $t: ${seconds}s, $runs runs, coverage $cov, corpus $corp, no finding"
 done
 echo "fuzz: no finding"

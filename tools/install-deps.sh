@@ -15,6 +15,7 @@ PACKAGES="
   aapt zipalign apksigner android-framework-res default-jdk-headless
   xdg-utils
   desktop-file-utils appstream
+  clang libclang-rt-14-dev
 "
 missing=""
 for p in $PACKAGES; do

@@ -566,6 +566,14 @@ TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
         {"PNG zero width", pngHeaderOnly(0, 10), "PNG"},
         {"PNG wider than 16384", pngHeaderOnly(16385, 1), "too large"},
         {"PNG over 256 MiB", pngHeaderOnly(16384, 4097), "too large"},
+        // libpng would allocate the announced 1.3 GB before finding the data short.
+        {"PNG text chunk announcing 1.3 GB",
+         [&png] {
+             Bytes b(png.begin(), png.begin() + 33); // signature and IHDR
+             b.insert(b.end(), {0x4e, 0x4e, 0x4e, 0x4e, 'z', 'T', 'X', 't', 'k', 0, 0, 'x'});
+             return b;
+         }(),
+         "runs past the end"},
         {"JPEG signature then garbage", {0xff, 0xd8, 0xff, 0x00, 0x12, 0x34, 0x56}, "JPEG"},
         {"JPEG cut inside header", prefix(jpeg, 100), "JPEG"},
         {"JPEG cut inside scan", prefix(jpeg, jpeg.size() / 2), "truncated"},
@@ -590,6 +598,53 @@ TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
         EXPECT_NE(log.find(c.name), std::string::npos) << log;
         EXPECT_NE(log.find(c.inWarning), std::string::npos) << log;
     }
+}
+
+// The GPU's limit (handed over by the GL thread) and a caller's own narrower one both refuse a picture by
+// its header with one warning; a picture exactly at the limit still decodes.
+TEST(ImageDecode, SideLimitsOfTheGpuAndOfTheCallerRefuseByHeader) {
+    struct Case {
+        const char* name;
+        int gpuLimit, callerLimit; // 0: none
+        Bytes data;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"JPEG at the GPU's limit", 300, 0, writeJpeg({300, 2, 1, JCS_GRAYSCALE, {9}}), false},
+        {"JPEG over the GPU's limit", 300, 0, writeJpeg({2, 301, 1, JCS_GRAYSCALE, {9}}), true},
+        {"PNG over the GPU's limit", 300, 0, pngHeaderOnly(301, 1), true},
+        {"PNG at the caller's limit", 0, 64,
+         [] {
+             Bytes out;
+             EXPECT_TRUE(engine::encodePng(sampleImage(64, 3), out));
+             return out;
+         }(),
+         false},
+        {"PNG over the caller's limit", 0, 64,
+         [] {
+             Bytes out;
+             EXPECT_TRUE(engine::encodePng(sampleImage(65, 3), out));
+             return out;
+         }(),
+         true},
+        {"JPEG over the caller's limit", 0, 64, writeJpeg({3, 65, 1, JCS_GRAYSCALE, {9}}), true},
+        {"caller's limit above the GPU's", 300, 1000, writeJpeg({301, 1, 1, JCS_GRAYSCALE, {9}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::setMaxDecodeSide(c.gpuLimit);
+        const int warningsBefore = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const Image image = engine::decodeImage(c.data.data(), c.data.size(), c.name, c.callerLimit);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.empty(), c.refused);
+        EXPECT_EQ(engine::warningCount() - warningsBefore, c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_NE(log.find("too large"), std::string::npos) << log;
+        }
+    }
+    engine::setMaxDecodeSide(0);
+    EXPECT_EQ(engine::maxDecodeSide(), engine::kMaxImageSide);
 }
 
 TEST(ImageAlpha, PremultiplyAndUnpremultiplyRoundToNearest) {

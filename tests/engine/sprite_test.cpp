@@ -1,4 +1,7 @@
 // Sprites and the texture cache: missing pictures, sharing, dropping, batching, tint and blend.
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -27,6 +30,29 @@ TEST_F(SpriteTest, MissingOrBrokenPictureGivesAnEmptySpriteAndOneWarning) {
         show(std::make_unique<Layer>())->addChild(std::move(a));
         render(); // drawing an empty sprite is harmless
     }
+}
+
+// The GL context hands its largest texture side to the decoder when it starts; a picture over it gives
+// an empty sprite and one warning. This GPU takes 16384, so a smaller one stands in for a phone's.
+TEST_F(SpriteTest, PictureOverTheGpusLargestTextureGivesAnEmptySpriteAndOneWarning) {
+    GLint gpuSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gpuSide);
+    EXPECT_EQ(maxDecodeSide(), std::min(int(gpuSide), kMaxImageSide));
+
+    const std::string dir = tempDir();
+    Image picture;
+    picture.width = 65;
+    picture.height = 8;
+    picture.pixels.assign(size_t(65) * 8 * 4, 200);
+    ASSERT_TRUE(savePng(dir + "/wide.png", picture));
+    FileUtils::instance().setSearchPaths({dir});
+    setMaxDecodeSide(64);
+    const int warningsBefore = warningCount();
+    auto sprite = Sprite::create("wide.png");
+    setMaxDecodeSide(gpuSide);
+    EXPECT_TRUE(sprite->isEmpty());
+    EXPECT_EQ(sprite->getContentSize().width, 0);
+    EXPECT_EQ(warningCount() - warningsBefore, 1);
 }
 
 TEST_F(SpriteTest, AFileThatFailedIsTriedAgainOnceItIsWrittenAnew) {

@@ -4,17 +4,26 @@
 // object.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/image.h"
 
 namespace testing_support {
 
+// What the binary starts with besides its flags.
+struct Launch {
+    std::vector<std::pair<std::string, std::string>> environment; // set (or replaced) for the run
+    size_t stackBytes = 0; // the main thread's stack limit (and so every thread's default), 0: as inherited
+};
+
 class ScriptRun {
   public:
     // `script` is relative to the source tree; `flags` go on the command line as they are.
-    ScriptRun(const std::string& script, int seed, const std::string& flags = "");
+    ScriptRun(const std::string& script, int seed, const std::string& flags = "", const Launch& launch = {});
     ~ScriptRun();
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
@@ -22,6 +31,8 @@ class ScriptRun {
     bool succeeded() const { return status_ == 0; }
     const std::string& command() const { return command_; }
     const std::string& trace() const { return trace_; }
+    const std::string& errors() const { return stderr_; } // what the binary wrote on stderr
+    long peakMemoryKiB() const { return peakKiB_; }       // the binary's largest resident set
     const std::filesystem::path& dir() const { return dir_; }
 
     // Where the trace next holds, at or after `from`, a scene's start, a sound's file or any text;
@@ -38,7 +49,9 @@ class ScriptRun {
     std::filesystem::path dir_;
     std::string command_;
     int status_ = -1;
+    long peakKiB_ = 0;
     std::string trace_;
+    std::string stderr_;
 };
 
 } // namespace testing_support

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/settings.h"
 #include "engine/engine.h"
 #include "engine/host.h"
@@ -57,6 +59,46 @@ std::string pngOf(int w, int h, Color4B c) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(encodePng(image, bytes));
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A clear picture that announces `side` x `side` pixels in a few hundred kilobytes: what a hostile or
+// broken promotion server can send to make the game ask for a huge allocation.
+std::string clearPngOfSide(uint32_t side) {
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out += char(v >> s);
+    };
+    auto chunk = [&](std::string& out, const char* type, const std::string& body) {
+        be32(out, uint32_t(body.size()));
+        const std::string typed = std::string(type, 4) + body;
+        out += typed;
+        be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+    };
+    std::string ihdr;
+    be32(ihdr, side);
+    be32(ihdr, side);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5); // RGBA8
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15, 9, Z_RLE), Z_OK);
+    const std::vector<Bytef> row(size_t(side) * 4 + 1, 0); // filter byte, then clear pixels
+    std::string idat;
+    std::vector<Bytef> buffer(1 << 16);
+    for (uint32_t y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        zs.next_in = const_cast<Bytef*>(row.data());
+        zs.avail_in = last ? 0 : uInt(row.size());
+        do {
+            zs.next_out = buffer.data();
+            zs.avail_out = uInt(buffer.size());
+            deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    std::string out = "\x89PNG\r\n\x1a\n";
+    chunk(out, "IHDR", ihdr);
+    chunk(out, "IDAT", idat);
+    chunk(out, "IEND", "");
+    return out;
 }
 
 Node* childWithZ(Node* parent, int z) {
@@ -391,6 +433,9 @@ TEST_F(PromoIconTest, FailedIconDownloadOrProbeShowsNothing) {
          false,
          -1},
         {"icon server unreachable", goodIcon, goodProbe, true, false, false, -1},
+        // Drawn at 0.38 scale, an icon needs no more than 1024 pixels a side; the probe is not sent.
+        {"icon 1025 pixels wide", {200, pngOf(1025, 2, kIconColor)}, goodProbe, false, false, false, 1},
+        {"icon announcing 8192 x 8192", {200, clearPngOfSide(8192)}, goodProbe, false, false, false, 1},
         {"probe not found", goodIcon, {404, "gone"}, false, false, true, 0},
         {"probe redirected nowhere", goodIcon, {302, ""}, false, false, true, 0},
         {"probe unreachable", goodIcon, goodProbe, false, true, false, -1},

@@ -253,6 +253,36 @@ TEST(ParticleConfig, DamagedTextureDataKeepsTheEffectWithOneWarning) {
     }
 }
 
+// Embedded texture data inflates to at most 32 MiB, gzip or zlib alike: a small bomb costs no more than
+// that and one warning, and the effect keeps its settings without the picture.
+TEST(ParticleConfig, InflatedTextureStopsAtTheCapWithOneWarning) {
+    constexpr size_t kCap = size_t(32) << 20;
+    const std::vector<uint8_t> atCap(kCap, 0), overCap(kCap + 1, 0), bomb(size_t(64) << 20, 0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> stored;
+        size_t expectedBytes; // 0: refused
+    } cases[] = {
+        {"gzip bomb", gzip(bomb), 0},
+        {"zlib bomb", compress(bomb, 15), 0},
+        {"gzip one byte over the cap", gzip(overCap), 0},
+        {"gzip exactly at the cap", gzip(atCap), kCap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.stored.size(), size_t(1) << 20) << "a bomb is small";
+        const int warningsBefore = warningCount();
+        const ParticleConfig config =
+            parseParticleConfig(plist(entry("maxParticles", "5", "integer") +
+                                      entry("textureImageData", base64(c.stored), "string")),
+                                c.what);
+        EXPECT_TRUE(config.valid);
+        EXPECT_EQ(config.maxParticles, 5);
+        EXPECT_EQ(config.textureImageBytes.size(), c.expectedBytes);
+        EXPECT_EQ(warningCount() - warningsBefore, c.expectedBytes ? 0 : 1);
+    }
+}
+
 TEST(ParticleConfig, MalformedFileIsInvalidWithOneWarning) {
     const struct {
         const char* what;
