@@ -5,35 +5,17 @@
 
 #include "app/globals.h"
 #include "engine/engine.h"
+#include "game_view.h"
 #include "shell/scene_routes.h"
 
 using namespace engine;
 
 namespace {
 
-bool openView() {
-    static bool ok = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Director& d = Director::instance();
-        if (!d.getOpenGLView()) {
-            auto view = GLView::create("bench", WindowOptions{true, 768, 1024});
-            if (!view) return false;
-            view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-            d.setOpenGLView(std::move(view));
-        }
-        FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
-        I5Height = 80;
-        SCALE_RATIO_X = SCALE_RATIO_Y = SCALE_RATIO = 1;
-        return true;
-    }();
-    return ok;
-}
-
 // One frame (update and draw, waiting for the rasteriser) of the scene LevelNo `state.range(0)` opens,
 // after it has settled for two seconds.
 void BM_SceneFrame(benchmark::State& state) {
-    if (!openView()) return state.SkipWithError("no GL context");
+    if (!openGameView()) return state.SkipWithError("no GL context");
     Director& d = Director::instance();
     d.endAllScenes();
     d.textureCache().removeUnusedTextures(); // count only this scene's pictures

@@ -11,30 +11,12 @@
 
 #include "app/globals.h"
 #include "engine/engine.h"
+#include "game_view.h"
 #include "shell/scene_routes.h"
 
 using namespace engine;
 
 namespace {
-
-bool openBuildView() {
-    static bool ok = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Director& d = Director::instance();
-        if (!d.getOpenGLView()) {
-            auto view = GLView::create("bench", WindowOptions{true, 768, 1024});
-            if (!view) return false;
-            view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-            d.setOpenGLView(std::move(view));
-        }
-        FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
-        I5Height = 80;
-        SCALE_RATIO_X = SCALE_RATIO_Y = SCALE_RATIO = 1;
-        return true;
-    }();
-    return ok;
-}
 
 // Frames of 1/60 s in real time, as the preparation sees them while a screen waits.
 void playFrames(Director& d, int frames) {
@@ -51,7 +33,7 @@ enum Preparation { None = 0, LevelScreenWait = 1, LoadingScreen = 2 };
 // range(0): LevelNo; range(1): Preparation. Times the frame in which the scene is created and first
 // drawn, as the level or loading screen's step does it.
 void BM_SceneBuildFrame(benchmark::State& state) {
-    if (!openBuildView()) return state.SkipWithError("no GL context");
+    if (!openGameView()) return state.SkipWithError("no GL context");
     Director& d = Director::instance();
     const int level = static_cast<int>(state.range(0));
     const auto preparation = static_cast<Preparation>(state.range(1));
