@@ -1,13 +1,14 @@
 // The nodes over the particle, progress and skeleton cores: loading, drawing, and bad files.
-#include <zlib.h>
-
 #include <fstream>
 
+#include "harness/embedded_data.h"
 #include "harness/engine_fixture.h"
 #include "harness/tiff_writer.h"
 
 using namespace engine;
+using testing_support::base64;
 using testing_support::EngineTest;
+using testing_support::gzip;
 
 namespace {
 
@@ -39,34 +40,6 @@ std::string writeEffect(const std::string& dir, float speed, float duration) {
 <key>textureFileName</key><string>square.png</string>
 </dict></plist>)";
     return "up.plist";
-}
-
-std::string base64(const std::vector<uint8_t>& in) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        const uint32_t n = (uint32_t(in[i]) << 16) | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
-                           (i + 2 < in.size() ? uint32_t(in[i + 2]) : 0);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < in.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? alphabet[n & 63] : '=';
-    }
-    return out;
-}
-
-std::vector<uint8_t> gzip(const std::vector<uint8_t>& in) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&zs, uLong(in.size())) + 32);
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = uInt(in.size());
-    zs.next_out = out.data();
-    zs.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
 }
 
 // A still effect of big particles at the emitter, with the given life and texture keys, as an editor

@@ -66,6 +66,32 @@ class SceneChangeTest : public testing_support::GameTest {
         tapNode(v->sidePanels()->catalogue(GroomDressupView::Outfit)->cell(2));
         seconds(1.1);
     }
+
+    // The named level opened with its next button showing, and its settings panel.
+    struct LevelEnd {
+        Sprite* next = nullptr;
+        SettingsPanel* panel = nullptr;
+    };
+    LevelEnd openReadyToLeave(const std::string& name) {
+        if (name == "SpaView") {
+            SpaView* v = openScene<SpaView>();
+            v->nextButton()->setTexture("nextlevel.png"); // as the last strip page gives it
+            return {v->nextButton(), &v->settingsPanel()};
+        }
+        if (name == "HaldiView") {
+            HaldiView* v = openScene<HaldiView>();
+            v->nextButton()->setTexture("nextlevel.png"); // as the flower shower gives it
+            return {v->nextButton(), const_cast<SettingsPanel*>(v->settingsPanel())};
+        }
+        if (name == "DressupView") {
+            DressupView* v = openScene<DressupView>();
+            dressTheBride(v);
+            return {v->nextButton(), v->settingsPanel()};
+        }
+        GroomDressupView* v = openScene<GroomDressupView>();
+        dressTheGroom(v);
+        return {v->nextButton(), v->settingsPanel()};
+    }
 };
 
 } // namespace
@@ -89,19 +115,7 @@ TEST_F(SceneChangeTest, TheGoHomePopupsNoLetsThePendingLevelEndRunAndItsYesWins)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + (c.opener == BackKey ? " back key" : " level button") +
                      (c.yes ? " yes" : " no"));
-        Sprite* next = nullptr;
-        SettingsPanel* panel = nullptr;
-        if (std::string(c.scene) == "DressupView") {
-            DressupView* v = openScene<DressupView>();
-            dressTheBride(v);
-            next = v->nextButton();
-            panel = v->settingsPanel();
-        } else {
-            GroomDressupView* v = openScene<GroomDressupView>();
-            dressTheGroom(v);
-            next = v->nextButton();
-            panel = v->settingsPanel();
-        }
+        const auto [next, panel] = openReadyToLeave(c.scene);
         if (c.opener == LevelButton) openPanel(*panel);
         traceLines.clear();
         tapNode(next);
@@ -144,30 +158,7 @@ TEST_F(SceneChangeTest, ARestartCrossedByANextTapLeavesTheLevelOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        const std::string name = c.scene;
-        Sprite* next = nullptr;
-        SettingsPanel* panel = nullptr;
-        if (name == "SpaView") {
-            SpaView* v = openScene<SpaView>();
-            next = v->nextButton();
-            next->setTexture("nextlevel.png"); // as the last strip page gives it
-            panel = &v->settingsPanel();
-        } else if (name == "HaldiView") {
-            HaldiView* v = openScene<HaldiView>();
-            next = v->nextButton();
-            next->setTexture("nextlevel.png"); // as the flower shower gives it
-            panel = const_cast<SettingsPanel*>(v->settingsPanel());
-        } else if (name == "DressupView") {
-            DressupView* v = openScene<DressupView>();
-            dressTheBride(v);
-            next = v->nextButton();
-            panel = v->settingsPanel();
-        } else {
-            GroomDressupView* v = openScene<GroomDressupView>();
-            dressTheGroom(v);
-            next = v->nextButton();
-            panel = v->settingsPanel();
-        }
+        const auto [next, panel] = openReadyToLeave(c.scene);
         openPanel(*panel);
         traceLines.clear();
         if (c.restartFirst) {

@@ -1,6 +1,7 @@
 #include "engine/particles/particle_config.h"
 
 #include "engine/log.h"
+#include "harness/embedded_data.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,38 +17,16 @@ using namespace engine;
 
 namespace {
 
+// Exporters wrap long data over lines.
 std::string base64(const std::vector<uint8_t>& in) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        const uint32_t n = (uint32_t(in[i]) << 16) | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
-                           (i + 2 < in.size() ? uint32_t(in[i + 2]) : 0);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < in.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? alphabet[n & 63] : '=';
-        if (out.size() % 77 == 76) out += "\n\t\t"; // exporters wrap long data over lines
-    }
-    return out;
+    return testing_support::base64(in, true);
 }
 
 std::vector<uint8_t> compress(const std::vector<uint8_t>& in, int windowBits) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<uint8_t> out(deflateBound(&zs, in.size()) + 32);
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
+    return testing_support::compress(in, windowBits, Z_BEST_COMPRESSION);
 }
 
-std::vector<uint8_t> gzip(const std::vector<uint8_t>& in) {
-    return compress(in, 15 + 16);
-}
+using testing_support::gzip;
 
 // Looks like the head of a PNG followed by bytes of every value, so that a decoder that treats the data
 // as text, stops at a zero or drops high bytes is caught.

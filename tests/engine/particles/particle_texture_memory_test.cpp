@@ -5,6 +5,7 @@
 #include "engine/particles/particle_config.h"
 
 #include "engine/log.h"
+#include "harness/embedded_data.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -58,35 +59,11 @@ void operator delete[](void* p, size_t) noexcept {
 
 namespace {
 
-std::string base64(const std::vector<uint8_t>& in) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve(in.size() / 3 * 4 + 4);
-    for (size_t i = 0; i < in.size(); i += 3) {
-        const uint32_t n = (uint32_t(in[i]) << 16) | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
-                           (i + 2 < in.size() ? uint32_t(in[i + 2]) : 0);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < in.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? alphabet[n & 63] : '=';
-    }
-    return out;
-}
+using testing_support::base64;
 
 // Stored (uncompressed) gzip: the data is as large as what it inflates to.
 std::vector<uint8_t> storedGzip(size_t bytes) {
-    const std::vector<uint8_t> zeros(bytes, 0);
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, Z_NO_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<uint8_t> out(deflateBound(&zs, bytes) + 64);
-    zs.next_in = const_cast<Bytef*>(zeros.data());
-    zs.avail_in = static_cast<uInt>(zeros.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
+    return testing_support::compress(std::vector<uint8_t>(bytes, 0), 15 + 16, Z_NO_COMPRESSION);
 }
 
 // The peak bytes in use while a plist holding `data` as its texture is read.
