@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "drawn_frames.h"
 #include "engine/engine.h"
 
 using namespace engine;
@@ -57,15 +58,7 @@ void BM_Frame500SpritesFrom10Textures(benchmark::State& state) {
     if (!ensureView()) return state.SkipWithError("no GL context");
     Director& d = Director::instance();
     showSpriteScene(true);
-    int calls = 0;
-    for (auto _ : state) {
-        d.renderer().resetStats();
-        d.step(1.0 / 60);
-        d.drawFrame();
-        calls = d.renderer().drawCalls();
-        d.getOpenGLView()->readPixels();
-    }
-    state.counters["draw_calls"] = calls;
+    state.counters["draw_calls"] = timeDrawnFrames(state);
     d.endAllScenes();
 }
 BENCHMARK(BM_Frame500SpritesFrom10Textures)->Unit(benchmark::kMillisecond);

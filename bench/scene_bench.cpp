@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "drawn_frames.h"
 #include "engine/engine.h"
 #include "game_view.h"
 #include "shell/scene_routes.h"
@@ -24,15 +25,7 @@ void BM_SceneFrame(benchmark::State& state) {
     state.SetLabel(scene->getChildren().empty() ? "" : scene->getChildren().front()->className());
     d.runWithScene(std::move(scene));
     for (int i = 0; i < 120; ++i) d.step(1.0 / 60);
-    int calls = 0;
-    for (auto _ : state) {
-        d.renderer().resetStats();
-        d.step(1.0 / 60);
-        d.drawFrame();
-        calls = d.renderer().drawCalls();
-        d.getOpenGLView()->readPixels();
-    }
-    state.counters["draw_calls"] = calls;
+    state.counters["draw_calls"] = timeDrawnFrames(state);
     const char* names[] = {"brk_units", "brk_blend", "brk_program", "brk_target",
                            "brk_clip",  "brk_fill",  "brk_vertices"};
     for (size_t b = 0; b < static_cast<size_t>(BatchBreak::Count); ++b)
