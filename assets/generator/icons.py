@@ -30,19 +30,22 @@ def master_surface():
     ctx.scale(MASTER / CROP_SIDE, MASTER / CROP_SIDE)
     ctx.translate(-CROP_X, -CROP_Y)
     for layer in layers:
-        ctx.set_source_surface(layer, 0, 0)
-        ctx.get_source().set_filter(cairo.FILTER_BEST)
-        ctx.paint()
+        paint_smooth(ctx, layer)
     surface.flush()
     return surface
+
+
+def paint_smooth(ctx, source):
+    """Paints `source` at the origin through the current transform, filtered at the best quality."""
+    ctx.set_source_surface(source, 0, 0)
+    ctx.get_source().set_filter(cairo.FILTER_BEST)
+    ctx.paint()
 
 
 def scaled(master, size):
     surface, ctx = new_surface(size, size)
     ctx.scale(size / master.get_width(), size / master.get_height())
-    ctx.set_source_surface(master, 0, 0)
-    ctx.get_source().set_filter(cairo.FILTER_BEST)
-    ctx.paint()
+    paint_smooth(ctx, master)
     surface.flush()
     return surface
 
