@@ -14,6 +14,14 @@ namespace {
 
 class EffectNodesTest : public EngineTest {};
 
+// Particles 30 pixels across, opaque white from birth to death.
+constexpr const char* kBigWhiteParticles = R"(<key>startParticleSize</key><real>30</real>
+<key>finishParticleSize</key><real>30</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
+<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
+<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>)";
+
 // A white square emitter texture and an effect that shoots big white particles straight up.
 std::string writeEffect(const std::string& dir, float speed, float duration) {
     Image img;
@@ -29,12 +37,7 @@ std::string writeEffect(const std::string& dir, float speed, float duration) {
 <key>particleLifespan</key><real>1.0</real>
 <key>speed</key><real>)" << speed << R"(</real>
 <key>angle</key><real>90</real>
-<key>startParticleSize</key><real>30</real>
-<key>finishParticleSize</key><real>30</real>
-<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
-<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
-<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
-<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
+)" << kBigWhiteParticles << R"(
 <key>blendFuncSource</key><integer>770</integer>
 <key>blendFuncDestination</key><integer>771</integer>
 <key>textureFileName</key><string>square.png</string>
@@ -52,12 +55,8 @@ std::string stillEffect(const std::string& prefix, const std::string& life, cons
 <key>emitterType</key><integer>0</integer>
 )" + life + R"(
 <key>speed</key><real>0</real>
-<key>startParticleSize</key><real>30</real>
-<key>finishParticleSize</key><real>30</real>
-<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
-<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
-<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
-<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
+)" + kBigWhiteParticles +
+           R"(
 <key>blendFuncSource</key><integer>1</integer>
 <key>blendFuncDestination</key><integer>771</integer>
 )" + texture +
