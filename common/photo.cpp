@@ -50,7 +50,10 @@ const PhotoStyle* photoStyle(ActivityScene scene) {
 Photo::Photo(Layer& layer, ActivityScene scene, SettingsPanel& panel)
     : layer_(layer), style_(photoStyle(scene)), panel_(panel), sx_(panel.sx()), sy_(panel.sy()) {
     if (!style_) logWarning("photo", "this scene has no camera; the photo stays off");
+    self_ = std::make_shared<Photo*>(this);
 }
+
+Photo::~Photo() = default;
 
 void Photo::addBackdrop() {
     if (!style_ || style_->backdropScaleY <= 0) return;
@@ -128,15 +131,22 @@ void Photo::createScreenshot(float) {
     texture->drawNode(layer_);
     texture->end();
     layer_.setScaleY(scaleY);
-    const bool saved = texture->isValid() && texture->saveToFile(name);
+    auto pixels = std::make_shared<const Image>(texture->readPixels());
 
     for (Node* n : hidden) n->setVisible(true);
-    if (!saved) {
+    if (pixels->empty()) {
         SNAP = previousSnap; // the newest file written keeps its number
-        givePhotoUp("the screenshot " + name + " could not be written to " +
-                    FileUtils::instance().writablePath());
+        givePhotoUp("the screenshot " + name + " could not be read back");
         return;
     }
+    pixels_ = pixels;
+    pendingSnap_ = SNAP;
+    written_ = false;
+    const int snap = SNAP;
+    Director::instance().imageWriter().savePng(
+        dir + name, pixels, [self = std::weak_ptr<Photo*>(self_), snap, previousSnap](bool ok) {
+            if (auto alive = self.lock()) (*alive)->onWritten(snap, previousSnap, ok);
+        });
     if (flash_) {
         flash_->setVisible(true);
         flash_->setOpacity(kFlashOpacity);
@@ -146,18 +156,48 @@ void Photo::createScreenshot(float) {
         "setFrame", [this](float dt) { setFrame(dt); }, kFrameDelay);
 }
 
+void Photo::onWritten(int snap, int previousSnap, bool ok) {
+    if (snap != pendingSnap_) return; // an answer for a photo given up already
+    pendingSnap_ = 0;
+    if (ok) {
+        written_ = true;
+        if (share_ && shownSnap_ == snap) share_->setVisible(true);
+        return;
+    }
+    if (SNAP == snap) SNAP = previousSnap; // the newest file written keeps its number
+    layer_.unschedule("setFrame");
+    pixels_.reset();
+    if (shownSnap_ == snap) removePhoto();
+    givePhotoUp("the screenshot " + FileUtils::instance().writablePath() + "screenshot" +
+                std::to_string(snap) + ".png could not be written");
+}
+
+void Photo::removePhoto() {
+    if (!photo_) return;
+    if (photo_->getTexture()) Director::instance().textureCache().removeTexture(photo_->getTexture()->name());
+    photo_->removeFromParent();
+    photo_ = frame_ = share_ = close_ = nullptr;
+    shownSnap_ = 0;
+}
+
 void Photo::setFrame(float) {
     if (!style_) return;
     playSound("camera_sound.mp3");
     const std::string path = screenshotPath();
-    // The cache may hold an older picture of the same name; the frame shows what is on disk now.
-    TextureCache& cache = Director::instance().textureCache();
-    cache.removeTexture(path);
-    TexturePtr picture = cache.addImage(path);
-    if (!picture) {
-        givePhotoUp("the screenshot " + path + " could not be read back");
+    if (!pixels_) {
+        givePhotoUp("the screenshot " + path + " has no picture");
         return;
     }
+    // The cache may hold an older picture of the same name; the frame shows this screenshot.
+    TextureCache& cache = Director::instance().textureCache();
+    cache.removeTexture(path);
+    TexturePtr picture = cache.addImage(*pixels_, path);
+    pixels_.reset();
+    if (!picture) {
+        givePhotoUp("the screenshot " + path + " could not be made a picture");
+        return;
+    }
+    shownSnap_ = SNAP;
     const Vec2 at{kCentre.x * sx_, kCentre.y * sy_};
     if (!photo_) {
         photo_ = layer_.addChild(Sprite::createWithTexture(picture), kPhotoZ);
@@ -177,6 +217,7 @@ void Photo::setFrame(float) {
     }
     photo_->stopAllActions();
     photo_->runAction(easeBackOut(scaleTo(0.3, kPhotoScale)));
+    share_->setVisible(written_);
     share_->stopAllActions();
     share_->runAction(repeatForever(sequence(scaleTo(0.5, style_->sharePulse), scaleTo(0.5, 1), delay(1.0))));
 }
@@ -184,7 +225,7 @@ void Photo::setFrame(float) {
 void Photo::onFrameTouch(Vec2 p) {
     if (!photo_) return;
     const Vec2 local = photo_->nodeToParentTransform().inverse().apply(p);
-    if (share_->getBoundingBox().containsPoint(local)) {
+    if (written_ && share_->isVisible() && share_->getBoundingBox().containsPoint(local)) {
         playSound("camera_sound.mp3");
         const float m = panel_.m();
         share_->runAction(sequence(scaleTo(0.1, m), scaleTo(0.1, m)));

@@ -9,11 +9,17 @@
 // without a photo: the controls come back and work again, SNAP still names the newest file written, and
 // one warning is logged.
 //
+// The picture is read back on the GL thread; encoding and writing the file run on the engine's image
+// writer, whose answer comes back between frames. The frame shows the read-back pixels 0.5 s after the
+// screenshot whatever the write is doing; share appears once the file is written. A write that fails
+// after the frame is shown takes the photo away and leaves photo mode.
+//
 // One component configured by the scene's row; the scene keeps createScreenshot and setFrame as thin
 // members. All nodes belong to the scene's layer.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,9 @@ const PhotoStyle* photoStyle(ActivityScene scene);
 class Photo {
   public:
     Photo(engine::Layer& layer, ActivityScene scene, SettingsPanel& panel);
+    ~Photo();
+    Photo(const Photo&) = delete;
+    Photo& operator=(const Photo&) = delete;
 
     // --- Creation: the dark backdrop (if the scene has one) and the flash -------------------------------
     void addBackdrop();
@@ -57,8 +66,9 @@ class Photo {
     void createScreenshot(float dt);
     void setFrame(float dt);
 
-    bool isPhotoMode() const;           // the camera's opacity is not 255
-    std::string screenshotPath() const; // writable directory + "screenshot<SNAP>.png"
+    bool isPhotoMode() const;                   // the camera's opacity is not 255
+    bool isWritten() const { return written_; } // the shown photo's file is on disk: share works
+    std::string screenshotPath() const;         // writable directory + "screenshot<SNAP>.png"
     engine::Sprite* photo() const { return photo_; }
     engine::Sprite* frame() const { return frame_; }
     engine::Sprite* shareButton() const { return share_; }
@@ -69,6 +79,8 @@ class Photo {
   private:
     void leavePhotoMode(); // the camera back at 255 and the backdrop faded out
     void givePhotoUp(const std::string& why);
+    void onWritten(int snap, int previousSnap, bool ok);
+    void removePhoto();
 
     engine::Layer& layer_;
     const PhotoStyle* style_;
@@ -80,4 +92,10 @@ class Photo {
     engine::Sprite* frame_ = nullptr;
     engine::Sprite* share_ = nullptr;
     engine::Sprite* close_ = nullptr;
+    std::shared_ptr<const engine::Image> pixels_; // the screenshot read back, until the frame shows it
+    int pendingSnap_ = 0;                         // the number whose file is being written, 0: none
+    int shownSnap_ = 0;                           // the number the frame shows, 0: none
+    bool written_ = false;
+    // The writer's answer may come after the scene is gone: it holds only a weak pointer to this.
+    std::shared_ptr<Photo*> self_;
 };

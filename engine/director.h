@@ -24,6 +24,7 @@
 #include "engine/action_manager.h"
 #include "engine/audio.h"
 #include "engine/gl_view.h"
+#include "engine/image_writer.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -99,6 +100,7 @@ class Director {
     Renderer& renderer(); // needs the GL context
     AudioEngine& audio() { return audio_; }
     void releaseLater(std::unique_ptr<Node> node); // destroyed at the end of the step
+    ImageWriter& imageWriter() { return imageWriter_; }
 
   private:
     Director() = default;
@@ -137,6 +139,7 @@ class Director {
 
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;
+    ImageWriter imageWriter_; // after the task queue: its worker posts there until it is joined
 
     double totalTime_ = 0;
     double interval_ = 1.0 / 60;

@@ -537,14 +537,18 @@ bool encodePng(const Image& image, std::vector<uint8_t>& out) {
 }
 
 bool savePng(const std::string& path, const Image& image) {
-    std::vector<uint8_t> bytes;
-    if (!encodePng(image, bytes)) return false;
-
     // A reader never sees a half-written file at `path`: the bytes land beside it and are renamed over.
+    // The file is opened before encoding, so a place that cannot be written fails at once.
     const std::string temp = path + ".tmp";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) {
         logWarning(kModule, path + ": cannot write (" + std::strerror(errno) + ")");
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!encodePng(image, bytes)) {
+        std::fclose(file);
+        std::remove(temp.c_str());
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

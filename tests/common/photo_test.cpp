@@ -1,6 +1,7 @@
 // Photo and share over real files in a temporary writable directory: numbered screenshots rendered
-// without the controls and without the scene's squash, the framed photo, share and close, and the
-// screenshots that cannot be written or read back.
+// without the controls and without the scene's squash, the framed photo, share and close, the
+// screenshots that cannot be written, and the write that runs on the image writer's thread while the
+// frame already shows the picture.
 #include <filesystem>
 #include <fstream>
 
@@ -68,10 +69,18 @@ class PhotoTest : public GameTest {
         open(ActivityScene::Ready);
     }
     void TearDown() override {
+        writer().setHeld(false);
+        writer().waitIdle();
         FileUtils::instance().setWritablePath("");
         GameTest::TearDown();
     }
     Sprite* camera() { return scene->panel->cameraButton(); }
+    ImageWriter& writer() { return director().imageWriter(); }
+    // The writer's files on disk and its answers delivered.
+    void writesDone() {
+        writer().waitIdle();
+        frames(1);
+    }
     // A photo from the camera tap to the frame in place.
     void takePhoto() {
         tapNode(camera());
@@ -300,19 +309,87 @@ TEST_F(PhotoTest, ARelativeWritableDirectoryIsReadBackFromWhereThePhotoWasWritte
         << "the host gets a path it can open";
 }
 
-TEST_F(PhotoTest, AScreenshotThatCannotBeReadBackLeavesPhotoModeWithoutAPhoto) {
+TEST_F(PhotoTest, TheFrameShowsTheReadBackAtOnceAndShareWaitsForTheFileWithThosePixels) {
+    writer().setHeld(true); // the file stays unwritten until let go
     tapNode(camera());
     frames(1);
-    ASSERT_TRUE(std::filesystem::exists(shot(1)));
-    std::ofstream(shot(1), std::ios::trunc) << "not a picture";
+    seconds(0.6);
+    ASSERT_NE(photo->photo(), nullptr) << "the frame comes at 0.5 s, file or not";
+    EXPECT_FALSE(std::filesystem::exists(shot(1)));
+    seconds(0.5);
+    const float inPhoto = 512 + (900 - 512) * 0.8f;
+    EXPECT_EQ(pixelAt(render(), 384, 512 + (inPhoto - 512) * 0.8f), kCharacter);
+    EXPECT_FALSE(photo->shareButton()->isVisible());
+    tapNode(photo->shareButton());
+    EXPECT_EQ(hostCalls("Share"), 0) << "nothing to share before the file is written";
+
+    writer().setHeld(false);
+    writesDone();
+    EXPECT_TRUE(photo->isWritten());
+    EXPECT_TRUE(photo->shareButton()->isVisible());
+    tapNode(photo->shareButton());
+    ASSERT_EQ(hostCalls("Share"), 1);
+    EXPECT_EQ(host.calls.back().args.back(), shot(1));
+
+    // The file holds what the frame shows: the photo's picture drawn unscaled, pixel for pixel.
+    const Image file = loadImageFile(shot(1));
+    auto copy = RenderTexture::create(768, 1024);
+    auto picture = Sprite::createWithTexture(photo->photo()->getTexture());
+    picture->setPosition(384, 512);
+    copy->beginWithClear(0, 0, 0, 0);
+    copy->drawNode(*picture);
+    copy->end();
+    const Image shown = copy->readPixels();
+    ASSERT_EQ(file.width, shown.width);
+    ASSERT_EQ(file.height, shown.height);
+    EXPECT_TRUE(file.pixels == shown.pixels);
+}
+
+TEST_F(PhotoTest, AWriteThatFailsAfterTheFrameIsShownRemovesThePhotoAndLeavesPhotoMode) {
+    open(ActivityScene::Dressup);
+    writer().setHeld(true);
+    tapNode(camera());
+    frames(1);
+    // A directory where the writer puts the bytes before renaming them over the file.
+    std::filesystem::create_directory(shot(1) + ".tmp");
     seconds(1);
-    EXPECT_FALSE(photo->isPhotoMode());
-    EXPECT_EQ(photo->photo(), nullptr);
-    EXPECT_EQ(sounds("camera_sound.mp3"), 1);
-    takePhoto(); // and the camera works again
-    EXPECT_EQ(SNAP, 2);
     ASSERT_NE(photo->photo(), nullptr);
-    EXPECT_EQ(photo->photo()->getTexture()->name(), shot(2));
+    ASSERT_EQ(photo->backdrop()->getOpacity(), 255);
+    writer().setHeld(false);
+    writesDone();
+    EXPECT_EQ(photo->photo(), nullptr);
+    EXPECT_FALSE(photo->isPhotoMode());
+    EXPECT_EQ(SNAP, 0) << "SNAP still names the newest file written";
+    EXPECT_FALSE(std::filesystem::exists(shot(1)));
+    seconds(0.2);
+    EXPECT_EQ(photo->backdrop()->getOpacity(), 0);
+    const Image screen = render();
+    EXPECT_EQ(pixelAt(screen, 384, 512 + (900 - 512) * 0.8f), kCharacter) << "the scene, not the photo";
+    EXPECT_EQ(pixelAt(screen, 100, 100), kBackground);
+    EXPECT_EQ(sounds("camera_sound.mp3"), 1);
+
+    // The camera works again and frames a new photo under the same number.
+    std::filesystem::remove(shot(1) + ".tmp");
+    takePhoto();
+    EXPECT_EQ(SNAP, 1);
+    ASSERT_NE(photo->photo(), nullptr);
+    EXPECT_TRUE(photo->isWritten());
+    EXPECT_TRUE(std::filesystem::exists(shot(1)));
+}
+
+TEST_F(PhotoTest, ASceneThatLeavesWhileItsPhotoIsWrittenIsNotTouchedByTheAnswer) {
+    writer().setHeld(true);
+    tapNode(camera());
+    frames(1);
+    open(ActivityScene::Ready); // the scene and its photo are destroyed
+    frames(2);
+    writer().setHeld(false);
+    writesDone();
+    frames(2);
+    EXPECT_TRUE(std::filesystem::exists(shot(1))) << "the file is still written";
+    takePhoto(); // the new scene's photo is unaffected
+    ASSERT_NE(photo->photo(), nullptr);
+    EXPECT_EQ(SNAP, 2);
 }
 
 TEST_F(PhotoTest, EachCameraSceneFramesItsPhotoAsItsRowSays) {

@@ -49,7 +49,12 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::frames(int n) {
-    for (int i = 0; i < n; ++i) director().step(kFrame);
+    // Files the image writer has in hand are written within the frame, so a test knows when they are
+    // there (a test that wants one in flight holds the writer).
+    for (int i = 0; i < n; ++i) {
+        director().step(kFrame);
+        director().imageWriter().waitIdle();
+    }
 }
 
 void EngineTest::seconds(double s) {
