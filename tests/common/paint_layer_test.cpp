@@ -5,6 +5,7 @@
 
 using namespace engine;
 using testing_support::EngineTest;
+using testing_support::expectColourNear;
 
 namespace {
 
@@ -96,19 +97,13 @@ class PaintLayerTest : public EngineTest {
     }
 };
 
-void expectColour(Color4B got, Color4B want, int tolerance, const std::string& what) {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what;
-    EXPECT_NEAR(got.g, want.g, tolerance) << what;
-    EXPECT_NEAR(got.b, want.b, tolerance) << what;
-}
-
 } // namespace
 
 TEST_F(PaintLayerTest, UntilTheFirstSnapshotTheSpritesBelowShow) {
     auto s = makeScene();
     const Image img = render();
-    expectColour(screenAt(img, *s, {384, 512}), kGreen, 0, "the changed look, uncovered");
-    expectColour(screenAt(img, *s, {100, 100}), kBlue, 0, "background");
+    expectColourNear(screenAt(img, *s, {384, 512}), kGreen, 0, "the changed look, uncovered");
+    expectColourNear(screenAt(img, *s, {100, 100}), kBlue, 0, "background");
 }
 
 TEST_F(PaintLayerTest, RubbingRevealsTheLayerBeneathWhereTheBrushWentAndNowhereElse) {
@@ -118,29 +113,31 @@ TEST_F(PaintLayerTest, RubbingRevealsTheLayerBeneathWhereTheBrushWentAndNowhereE
         auto s = makeScene(squash);
         s->paint.clearTexture(s->snapshot);
         const Image before = render();
-        expectColour(screenAt(before, *s, {384, 512}), kRed, 0, "the snapshot hides the change");
+        expectColourNear(screenAt(before, *s, {384, 512}), kRed, 0, "the snapshot hides the change");
 
         const Vec2 spot{340, 450}, other{430, 580};
         rubThrough(*s, {spot, other});
         const Image after = render();
         for (Vec2 p : {spot, other}) {
-            expectColour(screenAt(after, *s, p), kGreen, 0, "opaque middle of the brush");
-            expectColour(screenAt(after, *s, p + Vec2{kMiddleHalf - 3, kMiddleHalf - 3}), kGreen, 0,
-                         "middle");
+            expectColourNear(screenAt(after, *s, p), kGreen, 0, "opaque middle of the brush");
+            expectColourNear(screenAt(after, *s, p + Vec2{kMiddleHalf - 3, kMiddleHalf - 3}), kGreen, 0,
+                             "middle");
             // Half-transparent ring: half the snapshot is left over the change.
-            expectColour(screenAt(after, *s, p + Vec2{kMiddleHalf + 6, 0}), {127, 128, 0, 255}, 2,
-                         "soft edge");
-            expectColour(screenAt(after, *s, p + Vec2{kBrushHalf + 4, 0}), kRed, 0, "just past the brush");
-            expectColour(screenAt(after, *s, p - Vec2{0, kBrushHalf + 4}), kRed, 0, "just below the brush");
+            expectColourNear(screenAt(after, *s, p + Vec2{kMiddleHalf + 6, 0}), {127, 128, 0, 255}, 2,
+                             "soft edge");
+            expectColourNear(screenAt(after, *s, p + Vec2{kBrushHalf + 4, 0}), kRed, 0,
+                             "just past the brush");
+            expectColourNear(screenAt(after, *s, p - Vec2{0, kBrushHalf + 4}), kRed, 0,
+                             "just below the brush");
         }
-        expectColour(screenAt(after, *s, {384, 512}), kRed, 0, "between the stamps");
-        expectColour(screenAt(after, *s, {700, 950}), kYellow, 0, "the panel above is never painted");
-        expectColour(screenAt(after, *s, {100, 100}), kBlue, 0, "background");
+        expectColourNear(screenAt(after, *s, {384, 512}), kRed, 0, "between the stamps");
+        expectColourNear(screenAt(after, *s, {700, 950}), kYellow, 0, "the panel above is never painted");
+        expectColourNear(screenAt(after, *s, {100, 100}), kBlue, 0, "background");
 
         // A second pass over the soft edge keeps thinning the snapshot there.
         rubThrough(*s, {spot});
-        expectColour(screenAt(render(), *s, spot + Vec2{kMiddleHalf + 6, 0}), {63, 192, 0, 255}, 2,
-                     "soft edge, twice");
+        expectColourNear(screenAt(render(), *s, spot + Vec2{kMiddleHalf + 6, 0}), {63, 192, 0, 255}, 2,
+                         "soft edge, twice");
     }
 }
 
@@ -175,8 +172,8 @@ TEST_F(PaintLayerTest, SnapshotOfASquashedLayerLinesUpWithTheLiveSprites) {
                                {box.maxX() + 3, c.y}};
         for (Vec2 p : probes) {
             if (sprite == b && !(p == c)) continue; // a rotated box's edges are not the sprite's
-            expectColour(screenAt(painted, *s, p), screenAt(live, *s, p), 1,
-                         "layer point " + std::to_string(p.x) + ", " + std::to_string(p.y));
+            expectColourNear(screenAt(painted, *s, p), screenAt(live, *s, p), 1,
+                             "layer point " + std::to_string(p.x) + ", " + std::to_string(p.y));
         }
     }
     EXPECT_FLOAT_EQ(s->layer->getScaleY(), 0.8f) << "the squash is restored";
@@ -198,16 +195,16 @@ TEST_F(PaintLayerTest, SnapshotDrawsItsListInOrderAndHonoursConditionsAndVisibil
         n->setVisible(false);
     s->changed->setVisible(false);
     Image img = render();
-    expectColour(screenAt(img, *s, {200, 200}), kYellow, 0, "drawn after the background");
-    expectColour(screenAt(img, *s, {300, 200}), kBlue, 0, "a hidden node draws nothing");
-    expectColour(screenAt(img, *s, {400, 200}), kBlue, 0, "a condition that does not hold");
-    expectColour(screenAt(img, *s, {384, 512}), kRed, 0, "character");
+    expectColourNear(screenAt(img, *s, {200, 200}), kYellow, 0, "drawn after the background");
+    expectColourNear(screenAt(img, *s, {300, 200}), kBlue, 0, "a hidden node draws nothing");
+    expectColourNear(screenAt(img, *s, {400, 200}), kBlue, 0, "a condition that does not hold");
+    expectColourNear(screenAt(img, *s, {384, 512}), kRed, 0, "character");
 
     applied = true;
     skipped->setVisible(true);
     s->paint.clearTexture({{{s->background}, {}}, {{skipped}, [&] { return applied; }}});
     skipped->setVisible(false);
-    expectColour(screenAt(render(), *s, {400, 200}), kGreen, 0, "the condition holds now");
+    expectColourNear(screenAt(render(), *s, {400, 200}), kGreen, 0, "the condition holds now");
 }
 
 TEST_F(PaintLayerTest, ResetRedrawsTheSnapshotAsTheSpritesAreNow) {
@@ -230,9 +227,9 @@ TEST_F(PaintLayerTest, ResetRedrawsTheSnapshotAsTheSpritesAreNow) {
         for (int x = 0; x < texture.width; ++x) notOpaque += textureAlpha(texture, x, y) != 255;
     EXPECT_EQ(notOpaque, 0);
     const Image img = render();
-    expectColour(screenAt(img, *s, {340, 450}), kYellow, 0, "the rubbed spot is covered again");
-    expectColour(screenAt(img, *s, {384, 512}), kYellow, 0, "the character as it is now");
-    expectColour(screenAt(img, *s, {20, 20}), kBlue, 0, "background");
+    expectColourNear(screenAt(img, *s, {340, 450}), kYellow, 0, "the rubbed spot is covered again");
+    expectColourNear(screenAt(img, *s, {384, 512}), kYellow, 0, "the character as it is now");
+    expectColourNear(screenAt(img, *s, {20, 20}), kBlue, 0, "background");
 }
 
 TEST_F(PaintLayerTest, ResetClearsToOpaqueBlackBeforeThePreparationStep) {
@@ -246,8 +243,8 @@ TEST_F(PaintLayerTest, ResetClearsToOpaqueBlackBeforeThePreparationStep) {
     });
     EXPECT_EQ(seenInPreparation, (Color4B{0, 0, 0, 255})) << "cleared before the preparation runs";
     const Image img = render();
-    expectColour(screenAt(img, *s, {100, 100}), {0, 0, 0, 255}, 0, "opaque black outside the list");
-    expectColour(screenAt(img, *s, {384, 512}), kRed, 0, "character");
+    expectColourNear(screenAt(img, *s, {100, 100}), {0, 0, 0, 255}, 0, "opaque black outside the list");
+    expectColourNear(screenAt(img, *s, {384, 512}), kRed, 0, "character");
 }
 
 TEST_F(PaintLayerTest, StampEdgeCases) {

@@ -7,6 +7,7 @@
 
 using namespace engine;
 using testing_support::EngineTest;
+using testing_support::expectColourNear;
 
 namespace {
 
@@ -55,12 +56,6 @@ class SpriteWithHueTest : public EngineTest {
     }
 };
 
-void expectNear(Color4B got, Color4B want, int tolerance, const std::string& what) {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what;
-    EXPECT_NEAR(got.g, want.g, tolerance) << what;
-    EXPECT_NEAR(got.b, want.b, tolerance) << what;
-}
-
 } // namespace
 
 TEST_F(SpriteWithHueTest, HueTurnsColoursAboutTheGreyAxis) {
@@ -93,8 +88,8 @@ TEST_F(SpriteWithHueTest, HueTurnsColoursAboutTheGreyAxis) {
         showNow(std::move(layer));
         const Image img = render();
         for (int i = 0; i < kBandCount; ++i)
-            expectNear(pixelAt(img, bandPoint(i).x, bandPoint(i).y), c.want[i], 2,
-                       std::string(c.name) + ", band " + std::to_string(i));
+            expectColourNear(pixelAt(img, bandPoint(i).x, bandPoint(i).y), c.want[i], 2,
+                             std::string(c.name) + ", band " + std::to_string(i));
     }
 }
 
@@ -142,7 +137,7 @@ TEST_F(SpriteWithHueTest, OpacityScalesColourAndAlphaTogether) {
         s->setPosition(kCentre);
         s->setOpacity(c.opacity);
         showNow(std::move(layer));
-        expectNear(pixelAt(render(), kCentre.x, kCentre.y), c.want, 2, c.name);
+        expectColourNear(pixelAt(render(), kCentre.x, kCentre.y), c.want, 2, c.name);
     }
 }
 
@@ -156,13 +151,14 @@ TEST_F(SpriteWithHueTest, OpacityChangesAreFollowedBothWays) {
     s->setHue(2 * kPi / 3);
     show(std::move(layer));
     s->setOpacity(128);
-    expectNear(pixelAt(render(), kCentre.x, kCentre.y), {64, 192, 64}, 2, "own opacity 128, turned green");
+    expectColourNear(pixelAt(render(), kCentre.x, kCentre.y), {64, 192, 64}, 2,
+                     "own opacity 128, turned green");
     s->setOpacity(255);
-    expectNear(pixelAt(render(), kCentre.x, kCentre.y), {0, 255, 0}, 2, "back to 255");
+    expectColourNear(pixelAt(render(), kCentre.x, kCentre.y), {0, 255, 0}, 2, "back to 255");
     parent->setOpacity(128);
-    expectNear(pixelAt(render(), kCentre.x, kCentre.y), {64, 192, 64}, 2, "parent at 128");
+    expectColourNear(pixelAt(render(), kCentre.x, kCentre.y), {64, 192, 64}, 2, "parent at 128");
     parent->setOpacity(255);
-    expectNear(pixelAt(render(), kCentre.x, kCentre.y), {0, 255, 0}, 2, "parent back to 255");
+    expectColourNear(pixelAt(render(), kCentre.x, kCentre.y), {0, 255, 0}, 2, "parent back to 255");
     EXPECT_FLOAT_EQ(s->getAlpha(), 1.0f);
 }
 
@@ -175,8 +171,9 @@ TEST_F(SpriteWithHueTest, TintHasNoVisibleEffect) {
     plain->setColor({0, 0, 255});
     show(std::move(layer));
     const Image img = render();
-    expectNear(pixelAt(img, bandPoint(0).x, bandPoint(0).y), {0, 255, 0}, 2, "red turned green, untinted");
-    expectNear(pixelAt(img, bandPoint(3).x, bandPoint(3).y), {255, 255, 255}, 2, "white stays white");
+    expectColourNear(pixelAt(img, bandPoint(0).x, bandPoint(0).y), {0, 255, 0}, 2,
+                     "red turned green, untinted");
+    expectColourNear(pixelAt(img, bandPoint(3).x, bandPoint(3).y), {255, 255, 255}, 2, "white stays white");
 }
 
 TEST_F(SpriteWithHueTest, ManySpritesShareOneProgramButKeepTheirOwnHues) {
@@ -201,7 +198,7 @@ TEST_F(SpriteWithHueTest, ManySpritesShareOneProgramButKeepTheirOwnHues) {
     const Image img = render();
     const Color4B want[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (int i = 0; i < 12; ++i)
-        expectNear(pixelAt(img, 100 + 50 * i, 300), want[i % 3], 2, "sprite " + std::to_string(i));
+        expectColourNear(pixelAt(img, 100 + 50 * i, 300), want[i % 3], 2, "sprite " + std::to_string(i));
 }
 
 TEST_F(SpriteWithHueTest, PicturesByFileAndRectangle) {
@@ -225,9 +222,10 @@ TEST_F(SpriteWithHueTest, PicturesByFileAndRectangle) {
 
     show(std::move(layer));
     const Image img = render();
-    expectNear(pixelAt(img, 200, 200), {0, 0, 255}, 2, "green band turned blue");
-    expectNear(pixelAt(img, bandPoint(0).x, bandPoint(0).y), {0, 170, 170}, 2, "new picture, same hue");
-    expectNear(pixelAt(img, bandPoint(4).x, bandPoint(4).y), {33, 133, 183}, 2, "new picture, same hue");
+    expectColourNear(pixelAt(img, 200, 200), {0, 0, 255}, 2, "green band turned blue");
+    expectColourNear(pixelAt(img, bandPoint(0).x, bandPoint(0).y), {0, 170, 170}, 2, "new picture, same hue");
+    expectColourNear(pixelAt(img, bandPoint(4).x, bandPoint(4).y), {33, 133, 183}, 2,
+                     "new picture, same hue");
 }
 
 TEST_F(SpriteWithHueTest, MissingPictureGivesAnEmptyUsableSprite) {

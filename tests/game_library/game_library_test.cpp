@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/headless_environment.h"
 #include "tools/sanitizer_defaults.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +56,7 @@ TEST(GameLibrary, LoadsWithDlopenAndPlaysThroughItsSdlMain) {
 }
 
 int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ::setenv("LP_NUM_THREADS", "0", 0);
-    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setHeadlessTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

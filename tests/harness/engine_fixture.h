@@ -56,4 +56,12 @@ class EngineTest : public ::testing::Test {
 
 engine::Vec2 designToWindow(engine::Vec2 p);
 
+// Expects the colour channels (not alpha) of `got` within `tolerance` of `want`; `what` names the place.
+inline void expectColourNear(engine::Color4B got, engine::Color4B want, int tolerance,
+                             const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
 } // namespace testing_support

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/harness/headless_environment.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0:" ZIRVALO_JVM_ASAN_OPTIONS;
@@ -19,10 +21,7 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ::setenv("LP_NUM_THREADS", "0", 0);
-    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setHeadlessTestEnvironment();
 #if defined(__SANITIZE_ADDRESS__)
     // The game binaries started by the tests run a JVM too: the same options, after the caller's.
     const char* given = std::getenv("ASAN_OPTIONS");
