@@ -1,0 +1,121 @@
+// The whole game played by the real binary in one process, headless, from a script kept beside this
+// test: launch, the home screen, the level screen, then the six levels in turn, choosing cell 2 of every
+// catalogue (the bride's necklace 3), ending with a shot of the final scene. The shot is checked against
+// the final scene rendered here with the same look: each chosen item is found where that rendering and
+// one with the item at its default differ, and there the shot must show the chosen one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/globals.h"
+#include "engine/image.h"
+#include "engine/random.h"
+#include "harness/game_fixture.h"
+#include "harness/script_run.h"
+#include "levels/final/ready_view.h"
+
+using testing_support::GameTest;
+using testing_support::ScriptRun;
+
+namespace {
+
+// The look the script chooses: every catalogue's cell 2, painted steps painted, the bride's necklace 3.
+void chosenLook() {
+    EYEBROWNO = BLUSHERNO = EYESHADOWNO = MASKARA = LIPSNO = EYEBALLNO = 2;
+    BLUSHERDONE = EYESHADOWDONE = MASKARADONE = 1;
+    HAIRNO = EARRINGNO = BINDINO = NoseRingNO = 2;
+    NECKLESSNO = 3;
+    DRESSNO = GROOMDRESSNO = TurbanNO = 2;
+}
+
+int channelDistance(const engine::Image& a, const engine::Image& b, size_t pixel) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(int(a.pixels[pixel * 4 + c]) - int(b.pixels[pixel * 4 + c]));
+    return d;
+}
+
+// Over the pixels where `chosen` and `other` clearly differ: how many there are, and the share of them
+// at which `shot` is nearer `chosen` than `other`.
+struct Match {
+    size_t region = 0;
+    double nearerChosen = 0;
+};
+Match matchWhereTheyDiffer(const engine::Image& shot, const engine::Image& chosen,
+                           const engine::Image& other) {
+    Match m;
+    size_t nearer = 0;
+    for (size_t p = 0; p < size_t(chosen.width) * size_t(chosen.height); ++p) {
+        if (channelDistance(chosen, other, p) < 90) continue;
+        ++m.region;
+        if (channelDistance(shot, chosen, p) < channelDistance(shot, other, p)) ++nearer;
+    }
+    m.nearerChosen = m.region ? double(nearer) / double(m.region) : 0;
+    return m;
+}
+
+class WholeGameScript : public GameTest {
+  protected:
+    // The final scene opened with the chosen look, `change` applied on top, drawn as the shot was taken
+    // (2 s after the scene came in).
+    engine::Image finalScene(const std::function<void()>& change) {
+        resetGlobalsForTesting();
+        chosenLook();
+        change();
+        engine::seedRandom(3); // the same effects in every rendering, so they differ only in the item
+        openScene<ReadyView>();
+        seconds(2);
+        return render();
+    }
+};
+
+} // namespace
+
+TEST_F(WholeGameScript, PlaysEveryLevelAndTheFinalSceneShowsTheChosenLook) {
+    const ScriptRun run("tests/levels/whole_game/play_whole_game.script", 3);
+    ASSERT_TRUE(run.succeeded()) << run.command() << "\n" << run.errors();
+
+    // Launch to the level screen, then every level in its order, each through the loading screen.
+    const char* const kScenes[] = {"LoadingScreen", "HelloWorld",  "LevelScreen",   "SpaView",
+                                   "LoadingScreen", "HaldiView",   "LoadingScreen", "MakeupView",
+                                   "LoadingScreen", "DressupView", "LoadingScreen", "GroomDressupView",
+                                   "LoadingScreen", "ReadyView"};
+    size_t at = 0;
+    for (const char* scene : kScenes) {
+        at = run.scene(scene, at);
+        ASSERT_NE(at, std::string::npos) << scene << " in turn\n" << run.trace();
+        ++at;
+    }
+    EXPECT_EQ(run.scene("LevelScreen", run.scene("SpaView")), std::string::npos) << "never back home";
+    EXPECT_EQ(run.find("\"ev\":\"missing\""), std::string::npos) << "every asset was found";
+
+    const engine::Image shot = run.shot("whole_game_final_scene.png");
+    ASSERT_EQ(shot.width, 768);
+    ASSERT_EQ(shot.height, 1024);
+
+    const engine::Image chosen = finalScene([] {});
+    ASSERT_EQ(chosen.width, 768);
+    ASSERT_EQ(chosen.height, 1024);
+    struct Item {
+        const char* what;
+        std::function<void()> toDefault;
+    };
+    const Item kItems[] = {
+        {"dress 2", [] { DRESSNO = 0; }},
+        {"outfit 2", [] { GROOMDRESSNO = 1; }},
+        {"turban 2", [] { TurbanNO = 1; }},
+        {"the makeup of cell 2",
+         [] {
+             EYEBROWNO = BLUSHERNO = EYESHADOWNO = MASKARA = LIPSNO = EYEBALLNO = 0;
+             BLUSHERDONE = EYESHADOWDONE = MASKARADONE = 0;
+         }},
+    };
+    for (const Item& item : kItems) {
+        const engine::Image other = finalScene(item.toDefault);
+        const Match m = matchWhereTheyDiffer(shot, chosen, other);
+        EXPECT_GT(m.region, 400u) << item.what << " shows apart from the default";
+        EXPECT_GT(m.nearerChosen, 0.8)
+            << "the final scene shows " << item.what << " (of " << m.region << " pixels)";
+    }
+}
