@@ -1,7 +1,5 @@
 #include "common/sprite_with_hue.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 
 #include "engine/director.h"
@@ -10,23 +8,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr const char* kProgramName = "hue_program";
-
-constexpr const char* kFragmentSource = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-uniform mat3 u_hue;
-uniform float u_alpha;
-void main() {
-    vec4 pixColor = texture2D(u_texture, v_texCoord);
-    vec3 rgbColor = u_hue * pixColor.rgb;
-    gl_FragColor = vec4(rgbColor, pixColor.a * u_alpha);
-}
-)";
 
 using ColorMatrix = SpriteWithHue::ColorMatrix;
 
@@ -91,21 +72,11 @@ void SpriteWithHue::setupDefaultSettings() {
 }
 
 void SpriteWithHue::initShader() {
-    ProgramCache& cache = Director::instance().renderer().programs();
-    ProgramPtr program = cache.get(kProgramName);
-    if (!program) {
-        // The standard vertex stage: the renderer batches in world units, so positions go through u_mvp.
-        program = Program::fromSource(ProgramCache::standardVertexSource(), kFragmentSource, kProgramName);
-        cache.add(kProgramName, program);
-    }
-    if (program) {
-        hueState_ = std::make_shared<ProgramState>();
-        hueState_->program = std::move(program);
-        setProgramState(hueState_);
-    } else {
-        logWarningOnce("hue-sprite", kProgramName,
-                       "the hue program cannot be built; hue sprites draw unchanged");
-    }
+    // A colour transform rather than a program of its own, so hue sprites share draw calls with the
+    // sprites around them (the renderer warns once if its GL cannot draw transforms).
+    hueState_ = std::make_shared<ProgramState>();
+    hueState_->colorTransform.emplace();
+    setProgramState(hueState_);
     updateColor();
 }
 
@@ -133,20 +104,13 @@ void SpriteWithHue::updateColor() {
 }
 
 void SpriteWithHue::updateAlpha() {
-    uniformAlpha_ = getAlpha();
+    if (hueState_) hueState_->colorTransform->alpha = getAlpha();
 }
 
 void SpriteWithHue::updateColorMatrix() {
     hueMatrix(colorMatrix_, hue_);
     premultiplyAlpha(colorMatrix_, getAlpha());
-    if (hueState_) hueState_->uniformCallback = [this](Program& program) { hueUniformCallback(program); };
-}
-
-void SpriteWithHue::hueUniformCallback(Program& program) {
-    // Uploaded as stored, without transposition: the shader reads the rows as columns, which is what makes
-    // u_hue * rgb equal to the row vector rgb times the matrix.
-    glUniformMatrix3fv(program.uniformLocation("u_hue"), 1, GL_FALSE, colorMatrix_.data());
-    glUniform1f(program.uniformLocation("u_alpha"), uniformAlpha_);
+    if (hueState_) hueState_->colorTransform->matrix = colorMatrix_;
 }
 
 void SpriteWithHue::draw(Renderer& renderer, const Affine& toWorld, uint8_t displayedOpacity) {

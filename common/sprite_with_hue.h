@@ -1,15 +1,17 @@
 // SpriteWithHue: a sprite whose picture is drawn with its colours turned about the grey axis of the RGB
 // cube by an angle (the hue, radians). Whites, greys and blacks stay as they are; at hue 0 the picture is
-// unchanged. One shader program, cached by the renderer under "hue_program", serves every instance.
+// unchanged.
 //
 // The colour matrix (row-major, element [r * 3 + c]) is recomputed only when the hue, the colour or the
-// opacity changes; each draw just uploads its nine floats. The picture's RGB is scaled by the opacity
-// inside the matrix and its alpha by the "u_alpha" uniform, so the output stays premultiplied. The tint
-// colour is ignored: only opacity reaches the picture.
+// opacity changes, and handed to the renderer as the colour transform of the sprite's program state: the
+// renderer's batch programs apply it per vertex, so hue sprites batch with each other and with plain
+// sprites instead of each taking a draw call with uniforms of its own. The picture's RGB is scaled by the
+// opacity inside the matrix and its alpha by the transform's alpha, so the output stays premultiplied.
+// The tint colour is ignored: only opacity reaches the picture.
 //
-// A missing picture gives an empty but usable sprite (the texture cache warns once). If the program
-// cannot be built (no GL context, a driver that rejects it) the sprite warns once and draws with the
-// engine's standard program, i.e. without hue.
+// A missing picture gives an empty but usable sprite (the texture cache warns once). If the renderer
+// cannot build its transform programs (a driver that rejects them) it warns once and draws the picture
+// unchanged.
 #pragma once
 
 #include <array>
@@ -61,16 +63,14 @@ class SpriteWithHue : public engine::Sprite {
     void draw(engine::Renderer& renderer, const engine::Affine& toWorld, uint8_t displayedOpacity) override;
 
     void setupDefaultSettings(); // hue 0
-    void initShader();           // the cached program, a program state of this sprite's own, updateColor
+    void initShader();           // a program state of this sprite's own with a colour transform; updateColor
     void updateColor();          // updateColorMatrix, then updateAlpha
-    void updateAlpha();          // the "u_alpha" value := getAlpha()
-    void updateColorMatrix();    // hueMatrix(hue) premultiplied by getAlpha(); registers the callback
-    void hueUniformCallback(engine::Program& program); // uploads "u_hue" and "u_alpha" before each draw
+    void updateAlpha();          // the transform's alpha := getAlpha()
+    void updateColorMatrix();    // hueMatrix(hue) premultiplied by getAlpha(), into the transform
 
   private:
     float hue_ = 0;
     uint8_t displayedOpacity_ = 255; // own opacity, or what a cascading parent made of it at the last draw
-    float uniformAlpha_ = 1;
     ColorMatrix colorMatrix_{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::shared_ptr<engine::ProgramState> hueState_; // null when the program could not be built
+    std::shared_ptr<engine::ProgramState> hueState_; // made by initShader
 };

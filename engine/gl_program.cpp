@@ -65,7 +65,12 @@ std::shared_ptr<Program> Program::fromSource(const std::string& vs, const std::s
     glBindAttribLocation(id, 0, "a_position");
     glBindAttribLocation(id, 1, "a_color");
     glBindAttribLocation(id, 2, "a_texCoord");
-    glBindAttribLocation(id, 3, "a_unit"); // the renderer's batch programs only
+    // The renderer's batch programs only: the texture unit, and a colour transform's rows and alpha.
+    glBindAttribLocation(id, 3, "a_unit");
+    glBindAttribLocation(id, 4, "a_colorRow0");
+    glBindAttribLocation(id, 5, "a_colorRow1");
+    glBindAttribLocation(id, 6, "a_colorRow2");
+    glBindAttribLocation(id, 7, "a_colorAlpha");
     glLinkProgram(id);
     glDeleteShader(v);
     glDeleteShader(f);

@@ -5,9 +5,11 @@
 // u_texture are set by the renderer before each draw.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,10 +43,20 @@ class Program {
 
 using ProgramPtr = std::shared_ptr<Program>;
 
-// The program a node draws with, and the uniforms it sets before each of its draws.
+// A colour change the renderer applies to a draw inside its batch programs, so the draw still shares a
+// draw call with others: the picture's rgb becomes the row vector rgb times `matrix` (row-major, element
+// [r * 3 + c]) and its alpha is multiplied by `alpha`. The draw's vertex colours are not used.
+struct ColorTransform {
+    std::array<float, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float alpha = 1;
+};
+
+// How a node draws: a program of its own with the uniforms it sets before each of its draws, or the
+// renderer's batch programs with a colour transform (which a program of its own would ignore).
 struct ProgramState {
     ProgramPtr program;
     std::function<void(Program&)> uniformCallback;
+    std::optional<ColorTransform> colorTransform;
 };
 
 class ProgramCache {

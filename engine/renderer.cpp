@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gl_state.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -18,34 +19,43 @@ constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 // driver spends on a draw call, and on a software rasteriser in rather more.
 constexpr double kReadsPerDrawCall = 48 * 1024;
 
-constexpr const char* kBatchVertex = R"(
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-attribute float a_unit;
-uniform mat4 u_mvp;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-varying float v_unit;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-    v_unit = a_unit;
+// The batch programs' vertex stage; with a colour transform it also hands on each vertex's matrix rows
+// and alpha, which are the same at every corner of a draw.
+std::string batchVertex(bool transforms) {
+    std::string s = "attribute vec2 a_position;\nattribute vec4 a_color;\nattribute vec2 a_texCoord;\n"
+                    "attribute float a_unit;\nuniform mat4 u_mvp;\nvarying vec4 v_color;\n"
+                    "varying vec2 v_texCoord;\nvarying float v_unit;\n";
+    if (transforms)
+        s += "attribute vec3 a_colorRow0;\nattribute vec3 a_colorRow1;\nattribute vec3 a_colorRow2;\n"
+             "attribute float a_colorAlpha;\nvarying vec3 v_colorRow0;\nvarying vec3 v_colorRow1;\n"
+             "varying vec3 v_colorRow2;\nvarying float v_colorAlpha;\n";
+    s += "void main() {\n    gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);\n    v_color = a_color;\n"
+         "    v_texCoord = a_texCoord;\n    v_unit = a_unit;\n";
+    if (transforms)
+        s +=
+            "    v_colorRow0 = a_colorRow0;\n    v_colorRow1 = a_colorRow1;\n    v_colorRow2 = a_colorRow2;\n"
+            "    v_colorAlpha = a_colorAlpha;\n";
+    return s + "}\n";
 }
-)";
 
 // GLSL ES 1.00 cannot index samplers by a varying, so the fragment picks its texture by comparisons.
-std::string batchFragment(size_t units) {
+// A transform's rows, read as a mat3's columns, make mat3 * rgb the row vector rgb times the matrix; a
+// draw without one carries the identity and alpha 1, which leave its texel exactly as it was.
+std::string batchFragment(size_t units, bool transforms) {
     std::string s = "precision mediump float;\n";
     for (size_t i = 0; i < units; ++i) s += "uniform sampler2D u_texture" + std::to_string(i) + ";\n";
-    s += "varying vec4 v_color;\nvarying vec2 v_texCoord;\nvarying float v_unit;\nvoid main() {\n";
-    s += "    vec4 t;\n";
+    s += "varying vec4 v_color;\nvarying vec2 v_texCoord;\nvarying float v_unit;\n";
+    if (transforms)
+        s += "varying vec3 v_colorRow0;\nvarying vec3 v_colorRow1;\nvarying vec3 v_colorRow2;\n"
+             "varying float v_colorAlpha;\n";
+    s += "void main() {\n    vec4 t;\n";
     for (size_t i = 0; i + 1 < units; ++i)
         s += std::string(i ? "    else " : "    ") + "if (v_unit < " + std::to_string(i) +
              ".5) t = texture2D(u_texture" + std::to_string(i) + ", v_texCoord);\n";
     s += std::string(units > 1 ? "    else " : "    ") + "t = texture2D(u_texture" +
          std::to_string(units - 1) + ", v_texCoord);\n";
+    if (transforms)
+        s += "    t = vec4(mat3(v_colorRow0, v_colorRow1, v_colorRow2) * t.rgb, t.a * v_colorAlpha);\n";
     s += "    gl_FragColor = v_color * t;\n}\n";
     return s;
 }
@@ -205,8 +215,12 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
         double(std::min(x1, cx1) - std::max(x0, cx0)) * (std::min(y1, cy1) - std::max(y0, cy0));
 
     // Per-draw uniforms or a program of its own: the draw shares a batch only with draws of the same
-    // state and texture, since such programs sample unit 0 alone.
-    if (state && !state->program && !state->uniformCallback) state = nullptr;
+    // state and texture, since such programs sample unit 0 alone. A colour transform alone batches.
+    const ColorTransform* transform = nullptr;
+    if (state && !state->program && !state->uniformCallback) {
+        if (state->colorTransform) transform = &*state->colorTransform;
+        state = nullptr;
+    }
     const unsigned name = texture->glName();
     size_t unit = batchUnits_;
     if (!vertices_.empty()) {
@@ -239,6 +253,7 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
         batchUnits_ = 0;
         unit = 0;
         batchArea_ = 0;
+        batchTransforms_ = false;
         blend_ = blend;
         state_ = state;
         scissor_ = scissor;
@@ -246,11 +261,17 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
     if (unit == batchUnits_) batchTextures_[batchUnits_++] = name;
     batchArea_ += area;
 
+    if (transform) batchTransforms_ = true;
+    static const ColorTransform kUnchanged;
+    const ColorTransform& colour = transform ? *transform : kUnchanged;
+
     const auto base = static_cast<uint16_t>(vertices_.size());
     const bool trimmed = texture->isTrimmed();
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
-        BatchVertex b{v.x, v.y, v.r, v.g, v.b, v.a, v.u, v.v, static_cast<float>(unit)};
+        BatchVertex b{v.x,           v.y,         v.r, v.g, v.b, v.a, v.u, v.v, static_cast<float>(unit),
+                      colour.matrix, colour.alpha};
+        if (transform) b.r = b.g = b.b = b.a = 255;
         if (trimmed) {
             b.u = texture->keptU(v.u);
             b.v = texture->keptV(v.v);
@@ -275,26 +296,37 @@ void Renderer::endFrame() {
     if (!vertices_.empty()) send();
 }
 
-Program* Renderer::batchProgram(size_t units) {
+Program* Renderer::batchProgram(size_t units, bool transforms) {
     const size_t v = variantFor(units);
-    if (!batchPrograms_[v]) {
+    ProgramPtr& program = batchPrograms_[transforms][v];
+    if (!program && !batchProgramFailed_[transforms][v]) {
         const size_t n = size_t(1) << v;
-        batchPrograms_[v] = Program::fromSource(kBatchVertex, batchFragment(n), "batch_" + std::to_string(n));
-        if (!batchPrograms_[v]) return nullptr;
-        useProgram(batchPrograms_[v].get());
-        for (size_t i = 0; i < n; ++i)
-            glUniform1i(batchPrograms_[v]->uniformLocation(("u_texture" + std::to_string(i)).c_str()),
-                        static_cast<GLint>(i));
+        program = Program::fromSource(batchVertex(transforms), batchFragment(n, transforms),
+                                      (transforms ? "batch_transform_" : "batch_") + std::to_string(n));
+        if (!program) {
+            batchProgramFailed_[transforms][v] = true;
+        } else {
+            useProgram(program.get());
+            for (size_t i = 0; i < n; ++i)
+                glUniform1i(program->uniformLocation(("u_texture" + std::to_string(i)).c_str()),
+                            static_cast<GLint>(i));
+        }
     }
-    return batchPrograms_[v].get();
+    if (!program && transforms) {
+        logWarningOnce("renderer", "transform program",
+                       "colour transforms cannot be drawn on this GL; their pictures are drawn unchanged");
+        return batchProgram(units, false);
+    }
+    return program.get();
 }
 
 void Renderer::useProgram(Program* program) {
     if (gl_.program.get() == program) return;
     glUseProgram(program->glName());
     // Held by whoever owns it (the cache, a node's state or this renderer) for at least this frame.
-    for (const ProgramPtr& p : batchPrograms_)
-        if (p.get() == program) gl_.program = p;
+    for (const auto& variants : batchPrograms_)
+        for (const ProgramPtr& p : variants)
+            if (p.get() == program) gl_.program = p;
     if (gl_.program.get() != program && state_ && state_->program.get() == program)
         gl_.program = state_->program;
 }
@@ -324,11 +356,16 @@ void Renderer::bindBuffers() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a < 8; ++a) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), at(offsetof(BatchVertex, x)));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), at(offsetof(BatchVertex, r)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), at(offsetof(BatchVertex, u)));
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), at(offsetof(BatchVertex, unit)));
+    for (GLuint row = 0; row < 3; ++row)
+        glVertexAttribPointer(4 + row, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                              at(offsetof(BatchVertex, colorMatrix) + row * 3 * sizeof(float)));
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          at(offsetof(BatchVertex, colorAlpha)));
     gl_.buffersBound = true;
 }
 
@@ -340,7 +377,8 @@ void Renderer::send() {
     };
     if (targets_.empty()) return clear();
     applyScissor(scissor_);
-    Program* program = state_ && state_->program ? state_->program.get() : batchProgram(batchUnits_);
+    Program* program =
+        state_ && state_->program ? state_->program.get() : batchProgram(batchUnits_, batchTransforms_);
     if (!program) return clear();
     useProgram(program);
     const Size w = targets_.back().world;

@@ -4,7 +4,8 @@
 // draws with the same blend function and the standard program go out in one draw call even when their
 // textures differ: up to eight textures are bound to texture units at once and each vertex says which
 // one it samples. A node with its own program state (a custom program or per-draw uniforms) gets a
-// batch of its own texture and state. Draw order is never changed, only consecutive draws are merged.
+// batch of its own texture and state; a draw whose state only carries a colour transform batches like any
+// other. Draw order is never changed, only consecutive draws are merged.
 // Every fragment of a batch reads each of its textures once, so a batch takes another texture only
 // while the extra reads stay below what a draw call costs; large pictures mostly get batches of their own.
 // A draw that falls wholly outside the target or the clip is dropped; a clip only breaks a batch when
@@ -104,7 +105,9 @@ class Renderer {
         float x, y;
         uint8_t r, g, b, a;
         float u, v;
-        float unit; // texture unit of the batch this vertex samples
+        float unit;                       // texture unit of the batch this vertex samples
+        std::array<float, 9> colorMatrix; // the draw's colour transform, or the identity
+        float colorAlpha;
     };
     static constexpr size_t kMaxUnits = 8;
 
@@ -119,7 +122,7 @@ class Renderer {
     void flushFor(BatchBreak why);
     void send();
     void forgetGlState();
-    Program* batchProgram(size_t units);
+    Program* batchProgram(size_t units, bool transforms);
     void useProgram(Program* program);
     void bindTexture(size_t unit, unsigned glName);
     void setBlend(BlendFunc blend);
@@ -133,11 +136,14 @@ class Renderer {
     size_t batchUnits_ = 0;
     BlendFunc blend_;
     const ProgramState* state_ = nullptr;
+    bool batchTransforms_ = false; // a draw of the batch has a colour transform
     Scissor scissor_;
     double batchArea_ = 0; // pixels the batch's draws cover (by their bounding boxes)
 
-    // Programs for batches sampling 1, 2, 4 or 8 textures: a fragment samples only as many as needed.
-    std::array<ProgramPtr, 4> batchPrograms_;
+    // Programs for batches sampling 1, 2, 4 or 8 textures (a fragment samples only as many as needed),
+    // without and with colour transforms (a batch without one does not pay for the matrix).
+    std::array<std::array<ProgramPtr, 4>, 2> batchPrograms_;
+    std::array<std::array<bool, 4>, 2> batchProgramFailed_{}; // warned once, not compiled again
     size_t unitLimit_ = 0; // texture units the fragment stage has, at most kMaxUnits; 0 until asked
 
     // What GL holds now, as far as the renderer knows; cleared when it may not know (each frame).

@@ -1,4 +1,4 @@
-// SpriteWithHue drawn through real GL: hue rotation of known colours, opacity, tint, the shared program.
+// SpriteWithHue drawn through real GL: hue rotation of known colours, opacity, tint, shared draw calls.
 #include <cmath>
 #include <numbers>
 
@@ -176,29 +176,33 @@ TEST_F(SpriteWithHueTest, TintHasNoVisibleEffect) {
     expectColourNear(pixelAt(img, bandPoint(3).x, bandPoint(3).y), {255, 255, 255}, 2, "white stays white");
 }
 
-TEST_F(SpriteWithHueTest, ManySpritesShareOneProgramButKeepTheirOwnHues) {
+// Hue sprites of several hues, with plain sprites between them, go out in one draw call; each keeps its
+// own hue and the plain sprites their own colours.
+TEST_F(SpriteWithHueTest, ManySpritesShareOneDrawCallButKeepTheirOwnHues) {
     auto layer = layerOver({});
     const TexturePtr red = solidTexture("hue_test_red", 32, 32, {255, 0, 0, 255});
+    const TexturePtr grey = solidTexture("hue_test_grey", 32, 32, {90, 90, 90, 255});
     std::vector<SpriteWithHue*> sprites;
     for (int i = 0; i < 12; ++i) {
         SpriteWithHue* s = layer->addChild(SpriteWithHue::createWithTexture(red));
         s->setPosition(100 + 50 * i, 300);
         s->setHue(i % 3 * 2 * kPi / 3); // red, green, blue, red, ...
         sprites.push_back(s);
+        Sprite* between = layer->addChild(Sprite::createWithTexture(grey));
+        between->setPosition(100 + 50 * i, 400);
+        between->setColor({255, 128, 0});
     }
-    const ProgramPtr cached = director().renderer().programs().get("hue_program");
-    ASSERT_NE(cached, nullptr);
-    for (SpriteWithHue* s : sprites) {
-        ASSERT_NE(s->getProgramState(), nullptr);
-        EXPECT_EQ(s->getProgramState()->program, cached);
-    }
-    EXPECT_NE(sprites[0]->getProgramState(), sprites[1]->getProgramState()) << "uniforms are per sprite";
+    EXPECT_NE(sprites[0]->getProgramState(), sprites[1]->getProgramState()) << "hues are per sprite";
 
     show(std::move(layer));
+    director().renderer().resetStats();
     const Image img = render();
+    EXPECT_EQ(director().renderer().drawCalls(), 1);
     const Color4B want[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         expectColourNear(pixelAt(img, 100 + 50 * i, 300), want[i % 3], 2, "sprite " + std::to_string(i));
+        expectColourNear(pixelAt(img, 100 + 50 * i, 400), {90, 45, 0}, 1, "plain " + std::to_string(i));
+    }
 }
 
 TEST_F(SpriteWithHueTest, PicturesByFileAndRectangle) {

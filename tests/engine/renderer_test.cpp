@@ -20,11 +20,11 @@ class RendererTest : public EngineTest {
     }
     // A square of `side` world units with its bottom-left corner at (x, y), over the whole picture.
     void square(const Texture* t, float x, float y, float side = 20, BlendFunc blend = {},
-                const ProgramState* state = nullptr) {
-        const Vertex q[4] = {{x, y, 255, 255, 255, 255, 0, 1},
-                             {x + side, y, 255, 255, 255, 255, 1, 1},
-                             {x, y + side, 255, 255, 255, 255, 0, 0},
-                             {x + side, y + side, 255, 255, 255, 255, 1, 0}};
+                const ProgramState* state = nullptr, Color4B c = {255, 255, 255, 255}) {
+        const Vertex q[4] = {{x, y, c.r, c.g, c.b, c.a, 0, 1},
+                             {x + side, y, c.r, c.g, c.b, c.a, 1, 1},
+                             {x, y + side, c.r, c.g, c.b, c.a, 0, 0},
+                             {x + side, y + side, c.r, c.g, c.b, c.a, 1, 0}};
         r().drawQuad(t, blend, state, q);
     }
     TexturePtr colour(int i) {
@@ -126,6 +126,35 @@ TEST_F(RendererTest, TriangleListsDrawTheirIndexedTrianglesAndBadListsNothing) {
     img = end();
     EXPECT_EQ(r().drawCalls(), 0);
     EXPECT_EQ(pixelAt(img, 110, 150), black);
+}
+
+// A draw with a colour transform joins the batch of the plain draws around it. Its texel is turned by the
+// matrix and its vertex colours are ignored; the plain draws of a batch that now runs the transform program
+// come out exactly as they do in a batch without one.
+TEST_F(RendererTest, ColourTransformsShareTheBatchAndLeavePlainDrawsAsTheyWere) {
+    const TexturePtr plain = colour(3);
+    const TexturePtr turned = solidTexture("renderer_turned", 4, 4, {200, 100, 50, 255});
+    const Color4B tint{128, 200, 64, 230}; // premultiplied
+    begin();
+    square(plain.get(), 100, 100, 20, {}, nullptr, tint);
+    const Image alone = end();
+
+    // rgb' = (g, b, r) at half opacity, premultiplied as a sprite hands it on.
+    ProgramState half;
+    half.colorTransform.emplace();
+    half.colorTransform->matrix = {0, 0, 0.5f, 0.5f, 0, 0, 0, 0.5f, 0};
+    half.colorTransform->alpha = 0.5f;
+    begin();
+    square(plain.get(), 100, 100, 20, {}, nullptr, tint);
+    square(turned.get(), 200, 100, 20, {}, &half, {10, 20, 30, 40});
+    square(plain.get(), 300, 100, 20, {}, nullptr, tint);
+    const Image mixed = end();
+    EXPECT_EQ(r().drawCalls(), 1);
+    EXPECT_EQ(r().batchBreaks(BatchBreak::Program), 0);
+    EXPECT_EQ(pixelAt(mixed, 110, 110), pixelAt(alone, 110, 110));
+    EXPECT_EQ(pixelAt(mixed, 310, 110), pixelAt(alone, 110, 110));
+    testing_support::expectColourNear(pixelAt(mixed, 210, 110), {50, 25, 100, 255}, 1,
+                                      "turned, halved, over black");
 }
 
 // A picture uploaded between two batches binds itself on whatever unit is active: a renderer that
