@@ -11,6 +11,11 @@ std::string cellPictureName(const char* pattern, int i) {
     return name;
 }
 
+std::string chosenPicture(const char* pattern, const int* selector, const int* done, const char* otherwise) {
+    const bool chosen = pattern && *selector != 0 && (!done || *done == 1);
+    return chosen ? cellPictureName(pattern, *selector) : std::string(otherwise);
+}
+
 Catalogue::Catalogue(Node& panel, const CatalogueLayout& layout, const CatalogueRow& row, CellEvent events)
     : row_(row) {
     const float length = kCatalogueCells * layout.cellHeight;

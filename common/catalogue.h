@@ -60,3 +60,7 @@ class Catalogue {
 
 // The picture of cell i of a pattern ("dress_side_dress_%d.png" and 3 give "dress_side_dress_3.png").
 std::string cellPictureName(const char* pattern, int i);
+
+// The picture an item of the look shows: cell *selector of `pattern` when there is a pattern, the selector
+// is not 0 and the item's done flag (if it has one) is 1; else `otherwise` ("" for an empty sprite).
+std::string chosenPicture(const char* pattern, const int* selector, const int* done, const char* otherwise);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
-// The picture files the scene of `levelNo` (as createSceneForLevel) loads when it is created with the
-// game's starting state; empty for a LevelNo with no scene. A test builds every scene and compares.
-const std::vector<std::string>& scenePictures(int levelNo);
+// The picture files the scene of `levelNo` (as createSceneForLevel) would load if it were created now,
+// with the look the globals hold; empty for a LevelNo with no scene. A test builds every scene, in the
+// starting state and with a chosen look, and compares.
+std::vector<std::string> scenePictures(int levelNo);

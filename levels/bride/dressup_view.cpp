@@ -117,15 +117,19 @@ constexpr double kPressSeconds = 0.2;
 constexpr float kCategoryLockSeconds = 1;
 constexpr float kMenuSettleSeconds = 1;
 
-std::string pictureFor(const char* pattern, const int* selector, const char* otherwise, const int* done) {
-    const bool chosen = pattern && *selector != 0 && (!done || *done == 1);
-    return chosen ? cellPictureName(pattern, *selector) : std::string(otherwise);
-}
-
 } // namespace
 
 std::unique_ptr<Scene> DressupView::createScene() {
     return createSceneWith<DressupView>();
+}
+
+std::vector<std::string> DressupView::lookPictures() {
+    std::vector<std::string> files;
+    for (const MakeupRow& row : kMakeup)
+        files.push_back(chosenPicture(row.pattern, row.selector, row.done, row.otherwise));
+    for (const WornRow& row : kWorn)
+        files.push_back(chosenPicture(row.pattern, row.selector, nullptr, row.ifNone));
+    return files;
 }
 
 Sprite* DressupView::categoryButton(int number) const {
@@ -209,7 +213,7 @@ void DressupView::addCharacter() {
     bride_->setPosition(kWornAt);
 
     for (const MakeupRow& row : kMakeup) {
-        const std::string picture = pictureFor(row.pattern, row.selector, row.otherwise, row.done);
+        const std::string picture = chosenPicture(row.pattern, row.selector, row.done, row.otherwise);
         std::unique_ptr<Sprite> s;
         if (row.hue) {
             auto h = SpriteWithHue::create(picture);
@@ -224,7 +228,7 @@ void DressupView::addCharacter() {
     }
 
     for (const WornRow& row : kWorn) {
-        auto s = SpriteWithHue::create(pictureFor(row.pattern, row.selector, row.ifNone, nullptr));
+        auto s = SpriteWithHue::create(chosenPicture(row.pattern, row.selector, nullptr, row.ifNone));
         s->setPosition(kWornAt);
         s->setHue(hueForValue(*row.hueFrom));
         worn_[row.category] = character_->addChild(std::move(s), row.z);

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/hue_slider.h"
 #include "common/photo.h"
@@ -57,6 +59,9 @@ class DressupView : public engine::Layer {
     static constexpr EffectSlot kNoseRingEffect = EarringEffect;
 
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures of the carried-over makeup and the worn items that a scene built now would show (the
+    // globals as they are; "" for an empty sprite), so that they can be prepared ahead of the build.
+    static std::vector<std::string> lookPictures();
     const char* className() const override { return "DressupView"; }
     bool init();
 

@@ -91,8 +91,7 @@ constexpr Vec2 kChangeBackgroundAt{700, 780}; // top row
 constexpr int kControlsZ = 15;
 
 std::string pictureFor(const LookRow& row) {
-    const bool chosen = row.pattern && *row.selector != 0 && (!row.done || *row.done == 1);
-    return chosen ? cellPictureName(row.pattern, *row.selector) : std::string(row.otherwise);
+    return chosenPicture(row.pattern, row.selector, row.done, row.otherwise);
 }
 
 std::unique_ptr<Sprite> spriteFor(const LookRow& row) {
@@ -107,6 +106,13 @@ std::unique_ptr<Sprite> spriteFor(const LookRow& row) {
 
 std::unique_ptr<Scene> ReadyView::createScene() {
     return createSceneWith<ReadyView>();
+}
+
+std::vector<std::string> ReadyView::lookPictures() {
+    std::vector<std::string> files;
+    for (const LookRow& row : kGroomRows) files.push_back(pictureFor(row));
+    for (const LookRow& row : kBrideRows) files.push_back(pictureFor(row));
+    return files;
 }
 
 bool ReadyView::init() {

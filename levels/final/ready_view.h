@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/photo.h"
 #include "common/settings_panel.h"
@@ -39,6 +41,9 @@ class ReadyView : public engine::Layer {
     static constexpr int kBackgrounds = 4;
 
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures of the couple's look that a scene built now would show (the globals as they are; ""
+    // for an empty sprite), so that they can be prepared ahead of the build.
+    static std::vector<std::string> lookPictures();
     const char* className() const override { return "ReadyView"; }
     bool init();
 

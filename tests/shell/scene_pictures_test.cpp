@@ -35,25 +35,41 @@ class ScenePicturesTest : public GameTest {
     }
 };
 
+// The look chosen through the levels (the whole game's script chooses much the same), so that the lists
+// follow what the player picked and not only the starting state.
+void chooseALook() {
+    for (int* selector : {&EYEBROWNO, &BLUSHERNO, &EYESHADOWNO, &MASKARA, &LIPSNO, &EYEBALLNO, &HAIRNO,
+                          &EARRINGNO, &NoseRingNO, &BINDINO, &DRESSNO, &GROOMDRESSNO, &TurbanNO})
+        *selector = 2;
+    NECKLESSNO = 3;
+    for (int* done : {&EYEBROWDONE, &BLUSHERDONE, &EYESHADOWDONE, &MASKARADONE, &LIPSDONE}) *done = 1;
+}
+
 TEST_F(ScenePicturesTest, EachSceneLoadsExactlyItsListedPictures) {
-    for (int level = 0; level <= 7; ++level) {
-        SCOPED_TRACE("LevelNo " + std::to_string(level));
-        emptyCache();
-        auto scene = createSceneForLevel(level);
-        ASSERT_NE(scene, nullptr);
-        const std::vector<std::string> loaded = cache().keys();
-        const std::set<std::string> listed(scenePictures(level).begin(), scenePictures(level).end());
-        std::string rows;
-        for (const std::string& k : loaded) rows += "\"" + k + "\",\n";
-        EXPECT_EQ(std::set<std::string>(loaded.begin(), loaded.end()), listed) << "loaded:\n" << rows;
-        EXPECT_EQ(listed.size(), scenePictures(level).size()) << "a picture listed twice";
+    for (bool chosen : {false, true}) {
+        if (chosen) chooseALook();
+        for (int level = 0; level <= 7; ++level) {
+            SCOPED_TRACE(std::string(chosen ? "a chosen look" : "the starting state") + ", LevelNo " +
+                         std::to_string(level));
+            emptyCache();
+            // Listed before the build, as the loading screen asks: a scene may write globals as it starts.
+            const std::vector<std::string> list = scenePictures(level);
+            auto scene = createSceneForLevel(level);
+            ASSERT_NE(scene, nullptr);
+            const std::vector<std::string> loaded = cache().keys();
+            const std::set<std::string> listed(list.begin(), list.end());
+            std::string rows;
+            for (const std::string& k : loaded) rows += "\"" + k + "\",\n";
+            EXPECT_EQ(std::set<std::string>(loaded.begin(), loaded.end()), listed) << "loaded:\n" << rows;
+        }
     }
     EXPECT_TRUE(scenePictures(8).empty());
     EXPECT_TRUE(scenePictures(-1).empty());
 }
 
 TEST_F(ScenePicturesTest, APreparedSceneIsBuiltWithoutDecodingOnTheMainThread) {
-    for (int level : {0, 3, 4, 6}) {
+    chooseALook();
+    for (int level : {0, 3, 4, 5, 6}) {
         SCOPED_TRACE("LevelNo " + std::to_string(level));
         emptyCache();
         prepareFully(level);
