@@ -30,13 +30,21 @@ void playFrames(Director& d, int frames) {
 
 enum Preparation { None = 0, LevelScreenWait = 1, LoadingScreen = 2 };
 
-// range(0): LevelNo; range(1): Preparation. Times the frame in which the scene is created and first
-// drawn, as the level or loading screen's step does it.
+// Cell 2 of every catalogue, as a player who went through the levels may have chosen.
+void chooseALook() {
+    for (int* selector : {&EYEBROWNO, &BLUSHERNO, &EYESHADOWNO, &MASKARA, &LIPSNO, &EYEBALLNO, &HAIRNO,
+                          &EARRINGNO, &NECKLESSNO, &NoseRingNO, &BINDINO, &DRESSNO, &GROOMDRESSNO, &TurbanNO})
+        *selector = 2;
+}
+
+// range(0): LevelNo; range(1): Preparation; range(2): 1 with a chosen look, 0 with the starting one. Times
+// the frame in which the scene is created and first drawn, as the level or loading screen's step does it.
 void BM_SceneBuildFrame(benchmark::State& state) {
     if (!openGameView()) return state.SkipWithError("no GL context");
     Director& d = Director::instance();
     const int level = static_cast<int>(state.range(0));
     const auto preparation = static_cast<Preparation>(state.range(1));
+    if (state.range(2)) chooseALook();
     int decodes = 0;
     for (auto _ : state) {
         d.endAllScenes();
@@ -63,10 +71,12 @@ void BM_SceneBuildFrame(benchmark::State& state) {
     state.counters["main_thread_decodes"] = decodes;
     d.endAllScenes();
     d.textureCache().removeAll();
+    resetGlobalsForTesting(); // the starting look again
 }
 BENCHMARK(BM_SceneBuildFrame)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {None, LoadingScreen}})
-    ->ArgsProduct({{1, 2, 3, 4, 5}, {LevelScreenWait}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {None, LoadingScreen}, {0}})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {LevelScreenWait}, {0}})
+    ->ArgsProduct({{4, 6}, {LoadingScreen}, {1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
