@@ -1,23 +1,82 @@
 // The bride's dress-up played end to end by the real binary, headless, from a script kept beside this
 // test: from the loading screen towards level 4, a dress, a hair style and a necklace first unlocked
 // through its video badge, then the next button and the loading screen that opens the groom's
-// dress-up. The script writes three shots along the way.
+// dress-up. The script writes four shots along the way. What they show is held against the dress-up
+// rendered here: where two renderings that differ in one item clearly differ, the shot must be nearer
+// the one with the item the bride should wear.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
+#include "app/globals.h"
 #include "engine/image.h"
+#include "engine/random.h"
+#include "harness/game_fixture.h"
 #include "harness/script_run.h"
+#include "harness/shot_match.h"
+#include "levels/bride/dressup_view.h"
+#include "levels/groom/groom_dressup_view.h"
 
+using testing_support::Match;
+using testing_support::matchWhereTheyDiffer;
 using testing_support::ScriptRun;
 
 namespace {
 
-const char* const kShots[] = {"bride_1_dress.png", "bride_2_necklace.png", "bride_3_groom.png"};
+const char* const kShots[] = {"bride_0_entry.png", "bride_1_dress.png", "bride_2_necklace.png",
+                              "bride_3_groom.png"};
+
+// What the bride wears in a shot: the selectors the scene opens with, and the dress put on since (0:
+// the default one, which every visit starts with).
+struct Look {
+    std::function<void()> selectors;
+    int dress = 0;
+};
+// One item of a look, held against the same look with that item changed.
+struct Item {
+    const char* what;
+    Look other;
+    size_t least; // pixels the item covers at the least
+};
+
+class DressupScript : public testing_support::GameTest {
+  protected:
+    // The dress-up opened fresh with `look`, drawn a while after it came in (it stands still by then,
+    // but for the button and the sparkles the script's taps bring, which lie off the items checked).
+    engine::Image renderDressup(const Look& look) {
+        resetGlobalsForTesting();
+        I5Height = 80;
+        look.selectors();
+        engine::seedRandom(3);
+        DressupView* view = openScene<DressupView>();
+        if (!view) return {};
+        if (look.dress)
+            view->wornItem(DressupView::Dress)
+                ->setTexture("dress_use_dress_" + std::to_string(look.dress) + ".png");
+        seconds(1.4);
+        return render();
+    }
+    void expectItems(const engine::Image& shot, const char* file, const Look& look,
+                     std::initializer_list<Item> items) {
+        ASSERT_EQ(shot.width, 768) << file;
+        ASSERT_EQ(shot.height, 1024) << file;
+        const engine::Image chosen = renderDressup(look);
+        for (const Item& item : items) {
+            const Match m = matchWhereTheyDiffer(shot, chosen, renderDressup(item.other));
+            EXPECT_GT(m.region, item.least) << file << ": " << item.what << " shows apart from the other";
+            EXPECT_GT(m.nearerChosen, 0.8)
+                << file << " shows " << item.what << " (of " << m.region << " pixels)";
+        }
+    }
+};
+
+void fresh() {}
 
 } // namespace
 
-TEST(DressupScript, DressesTheBrideAndGoesOnToTheGroom) {
+TEST_F(DressupScript, DressesTheBrideAndGoesOnToTheGroom) {
     const ScriptRun run("tests/levels/bride/play_to_level_5.script", 4, "--start-level 4");
     ASSERT_TRUE(run.succeeded()) << run.command();
     const std::string& trace = run.trace();
@@ -54,9 +113,32 @@ TEST(DressupScript, DressesTheBrideAndGoesOnToTheGroom) {
     EXPECT_EQ(run.find("\"call\":\"showPopupAds\""), std::string::npos);
 
     EXPECT_EQ(run.find("\"ev\":\"missing\""), std::string::npos) << "every asset was found";
-    for (const char* shot : kShots) {
-        const engine::Image img = run.shot(shot);
-        EXPECT_EQ(img.width, 768) << shot;
-        EXPECT_EQ(img.height, 1024) << shot;
-    }
+
+    // On entry a fresh process dresses her in item 1 of every catalogue and the default dress.
+    expectItems(run.shot(kShots[0]), kShots[0], {fresh},
+                {{"hair 1", {[] { HAIRNO = 0; }}, 400},
+                 {"necklace 1", {[] { NECKLESSNO = 0; }}, 150},
+                 {"earrings 1", {[] { EARRINGNO = 0; }}, 150},
+                 {"nose ring 1", {[] { NoseRingNO = 0; }}, 10},
+                 {"bindi 1", {[] { BINDINO = 0; }}, 10},
+                 {"the default dress", {fresh, 1}, 400}});
+    // Each item put on shows, and stays when the next one is.
+    expectItems(run.shot(kShots[1]), kShots[1], {fresh, 2}, {{"dress 2", {fresh}, 400}});
+    const auto hair2Necklace3 = [] { HAIRNO = 2, NECKLESSNO = 3; };
+    expectItems(run.shot(kShots[2]), kShots[2], {hair2Necklace3, 2},
+                {{"dress 2", {hair2Necklace3}, 400},
+                 {"hair 2", {[] { NECKLESSNO = 3; }, 2}, 400},
+                 {"necklace 3", {[] { HAIRNO = 2; }, 2}, 150}});
+    // The next button's way ends in the groom's dress-up.
+    const engine::Image groomShot = run.shot(kShots[3]);
+    ASSERT_EQ(groomShot.width, 768);
+    ASSERT_EQ(groomShot.height, 1024);
+    resetGlobalsForTesting();
+    I5Height = 80;
+    openScene<GroomDressupView>();
+    seconds(1.4);
+    const engine::Image groomDressup = render();
+    const Match groom = matchWhereTheyDiffer(groomShot, groomDressup, renderDressup({fresh}));
+    EXPECT_GT(groom.region, 100000u);
+    EXPECT_GT(groom.nearerChosen, 0.9) << "the groom's dress-up is shown (of " << groom.region << " pixels)";
 }

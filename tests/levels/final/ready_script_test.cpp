@@ -1,15 +1,25 @@
 // The final scene played end to end by the real binary, headless, from a script kept beside this test:
 // from the loading screen towards level 6, every background in turn and round to the first again, a
 // photo taken, shared and closed, then out through the level button and the go-home popup's yes to the
-// level screen. The script writes seven shots along the way.
+// level screen. The script writes seven shots along the way. What they and the photo show is held
+// against the final scene rendered here: where two renderings that differ in one thing (a background, an
+// item of the look, the buttons) clearly differ, the shot must be nearer the one it should show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "app/globals.h"
 #include "engine/image.h"
+#include "harness/final_scene_fixture.h"
 #include "harness/script_run.h"
+#include "harness/shot_match.h"
+#include "levels/final/ready_view.h"
 
+using testing_support::FinalSceneTest;
+using testing_support::Match;
+using testing_support::matchWhereTheyDiffer;
 using testing_support::ScriptRun;
 
 namespace {
@@ -21,21 +31,26 @@ const char* const kBackgroundShots[] = {"final_1_background_1.png", "final_2_bac
 const char* const kBackgroundAgainShot = "final_5_background_1_again.png";
 const char* const kOtherShots[] = {"final_6_photo_frame.png", "final_7_level_screen.png"};
 
-// Mean difference of the colour channels of two pictures of equal size, 0 to 255.
-double meanDifference(const engine::Image& a, const engine::Image& b) {
-    double sum = 0;
-    size_t channels = 0;
-    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-        if (i % 4 == 3) continue; // alpha
-        sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
-        ++channels;
-    }
-    return channels ? sum / double(channels) : 0;
+// The shots of the scene are taken 1.4 s after it came in, the photo 2.85 s after.
+constexpr double kShotsAfter = 1.4;
+constexpr double kPhotoAfter = 2.85;
+
+void freshLook() {}
+
+// The photo is drawn at the scene's full height, without the buttons.
+void asThePhoto(ReadyView& view) {
+    view.setScaleY(1);
+    const SettingsPanel* panel = view.settingsPanel();
+    for (engine::Sprite* control : {panel->moreGamesButton(), panel->cameraButton(), panel->levelButton(),
+                                    view.changeBackgroundButton()})
+        control->setVisible(false);
 }
+
+class ReadyScript : public FinalSceneTest {};
 
 } // namespace
 
-TEST(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
+TEST_F(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
     const ScriptRun run("tests/levels/final/play_final_scene.script", 6, "--start-level 6");
     ASSERT_TRUE(run.succeeded()) << run.command();
     const std::string& trace = run.trace();
@@ -61,17 +76,55 @@ TEST(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
         click = run.find(tap, click + 1);
         EXPECT_LT(click, cameraAd) << "background tap " << i + 1;
     }
+    // Each shot shows its background: against every other one, over the pixels where the two differ.
     engine::Image backgrounds[4];
-    for (int i = 0; i < 4; ++i) {
-        backgrounds[i] = run.shot(kBackgroundShots[i]);
-        ASSERT_FALSE(backgrounds[i].empty()) << kBackgroundShots[i];
+    for (int i = 0; i < 4; ++i) backgrounds[i] = finalScene(freshLook, i + 1, kShotsAfter);
+    auto expectBackground = [&](const char* file, int index) {
+        const engine::Image shot = run.shot(file);
+        ASSERT_EQ(shot.width, 768) << file;
+        ASSERT_EQ(shot.height, 1024) << file;
+        for (int other = 0; other < 4; ++other) {
+            if (other == index) continue;
+            const Match m = matchWhereTheyDiffer(shot, backgrounds[index], backgrounds[other]);
+            EXPECT_GT(m.region, 100000u) << "backgrounds " << index + 1 << " and " << other + 1;
+            EXPECT_GT(m.nearerChosen, 0.9) << file << " shows background " << index + 1 << " rather than "
+                                           << other + 1 << " (of " << m.region << " pixels)";
+        }
+    };
+    for (int i = 0; i < 4; ++i) expectBackground(kBackgroundShots[i], i);
+    expectBackground(kBackgroundAgainShot, 0); // the fourth tap comes round to the first
+
+    // The couple as a fresh process leaves them: item 1 of every catalogue, the makeup of cell 1, the
+    // default dress, outfit 1 and turban 1. Each item is held against the scene with its selector
+    // changed: to no item where there is one, otherwise to the next one.
+    struct Item {
+        const char* what;
+        std::function<void()> changed;
+        size_t least; // pixels the item covers at the least
+    };
+    const Item kItems[] = {
+        {"hair 1", [] { HAIRNO = 0; }, 400},
+        {"necklace 1", [] { NECKLESSNO = 0; }, 150},
+        {"earrings 1", [] { EARRINGNO = 0; }, 150},
+        {"nose ring 1", [] { NoseRingNO = 0; }, 5},
+        {"bindi 1", [] { BINDINO = 0; }, 10},
+        {"the default dress", [] { DRESSNO = 1; }, 400},
+        {"the makeup of cell 1",
+         [] {
+             EYEBROWNO = BLUSHERNO = EYESHADOWNO = MASKARA = LIPSNO = EYEBALLNO = 0;
+             EYEBROWDONE = BLUSHERDONE = EYESHADOWDONE = MASKARADONE = LIPSDONE = 0;
+         },
+         400},
+        {"outfit 1", [] { GROOMDRESSNO = 2; }, 400},
+        {"turban 1", [] { TurbanNO = 0; }, 400},
+    };
+    const engine::Image first = run.shot(kBackgroundShots[0]);
+    for (const Item& item : kItems) {
+        const Match m = matchWhereTheyDiffer(first, backgrounds[0], finalScene(item.changed, 1, kShotsAfter));
+        EXPECT_GT(m.region, item.least) << item.what << " shows apart from the other";
+        EXPECT_GT(m.nearerChosen, 0.8)
+            << "the final scene shows " << item.what << " (of " << m.region << " pixels)";
     }
-    for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 4; ++j)
-            EXPECT_GT(meanDifference(backgrounds[i], backgrounds[j]), 15)
-                << kBackgroundShots[i] << " and " << kBackgroundShots[j] << " show the same background";
-    const engine::Image again = run.shot(kBackgroundAgainShot);
-    EXPECT_LT(meanDifference(backgrounds[0], again), 5) << "the fourth tap does not come round to the first";
 
     // The photo: the file is written to the writable directory, the camera sounds when the frame shows,
     // and the share hands that file to the host before the frame is closed.
@@ -81,6 +134,16 @@ TEST(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
     const engine::Image picture = engine::loadImageFile(photo.string());
     EXPECT_EQ(picture.width, 768);
     EXPECT_EQ(picture.height, 1024);
+    // The photo shows the couple at the scene's full height, and none of the buttons.
+    const engine::Image photoLook = finalScene(freshLook, 1, kPhotoAfter, asThePhoto);
+    const Match couple = matchWhereTheyDiffer(
+        picture, photoLook, finalScene([] { GROOMDRESSNO = 2, DRESSNO = 1; }, 1, kPhotoAfter, asThePhoto));
+    EXPECT_GT(couple.region, 400u);
+    EXPECT_GT(couple.nearerChosen, 0.8) << "the couple in the photo (of " << couple.region << " pixels)";
+    const Match buttons = matchWhereTheyDiffer(
+        picture, photoLook, finalScene(freshLook, 1, kPhotoAfter, [](ReadyView& v) { v.setScaleY(1); }));
+    EXPECT_GT(buttons.region, 400u);
+    EXPECT_GT(buttons.nearerChosen, 0.8) << "no button in the photo (of " << buttons.region << " pixels)";
     const size_t framed = run.find("\"file\":\"camera_sound.mp3\"", written);
     const size_t share = run.find("\"call\":\"Share\"", framed);
     ASSERT_NE(share, std::string::npos) << "the share button was not reached\n" << trace;

@@ -5,18 +5,18 @@
 // one with the item at its default differ, and there the shot must show the chosen one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "app/globals.h"
 #include "engine/image.h"
-#include "engine/random.h"
-#include "harness/game_fixture.h"
+#include "harness/final_scene_fixture.h"
 #include "harness/script_run.h"
-#include "levels/final/ready_view.h"
+#include "harness/shot_match.h"
 
-using testing_support::GameTest;
+using testing_support::FinalSceneTest;
+using testing_support::Match;
+using testing_support::matchWhereTheyDiffer;
 using testing_support::ScriptRun;
 
 namespace {
@@ -30,45 +30,7 @@ void chosenLook() {
     DRESSNO = GROOMDRESSNO = TurbanNO = 2;
 }
 
-int channelDistance(const engine::Image& a, const engine::Image& b, size_t pixel) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d += std::abs(int(a.pixels[pixel * 4 + c]) - int(b.pixels[pixel * 4 + c]));
-    return d;
-}
-
-// Over the pixels where `chosen` and `other` clearly differ: how many there are, and the share of them
-// at which `shot` is nearer `chosen` than `other`.
-struct Match {
-    size_t region = 0;
-    double nearerChosen = 0;
-};
-Match matchWhereTheyDiffer(const engine::Image& shot, const engine::Image& chosen,
-                           const engine::Image& other) {
-    Match m;
-    size_t nearer = 0;
-    for (size_t p = 0; p < size_t(chosen.width) * size_t(chosen.height); ++p) {
-        if (channelDistance(chosen, other, p) < 90) continue;
-        ++m.region;
-        if (channelDistance(shot, chosen, p) < channelDistance(shot, other, p)) ++nearer;
-    }
-    m.nearerChosen = m.region ? double(nearer) / double(m.region) : 0;
-    return m;
-}
-
-class WholeGameScript : public GameTest {
-  protected:
-    // The final scene opened with the chosen look, `change` applied on top, drawn as the shot was taken
-    // (2 s after the scene came in).
-    engine::Image finalScene(const std::function<void()>& change) {
-        resetGlobalsForTesting();
-        chosenLook();
-        change();
-        engine::seedRandom(3); // the same effects in every rendering, so they differ only in the item
-        openScene<ReadyView>();
-        seconds(2);
-        return render();
-    }
-};
+class WholeGameScript : public FinalSceneTest {};
 
 } // namespace
 
@@ -94,7 +56,7 @@ TEST_F(WholeGameScript, PlaysEveryLevelAndTheFinalSceneShowsTheChosenLook) {
     ASSERT_EQ(shot.width, 768);
     ASSERT_EQ(shot.height, 1024);
 
-    const engine::Image chosen = finalScene([] {});
+    const engine::Image chosen = finalScene(chosenLook);
     ASSERT_EQ(chosen.width, 768);
     ASSERT_EQ(chosen.height, 1024);
     struct Item {
@@ -112,7 +74,10 @@ TEST_F(WholeGameScript, PlaysEveryLevelAndTheFinalSceneShowsTheChosenLook) {
          }},
     };
     for (const Item& item : kItems) {
-        const engine::Image other = finalScene(item.toDefault);
+        const engine::Image other = finalScene([&] {
+            chosenLook();
+            item.toDefault();
+        });
         const Match m = matchWhereTheyDiffer(shot, chosen, other);
         EXPECT_GT(m.region, 400u) << item.what << " shows apart from the default";
         EXPECT_GT(m.nearerChosen, 0.8)
