@@ -2,7 +2,7 @@
 // test: launch, the home screen, the level screen, then the six levels in turn, choosing cell 2 of every
 // catalogue (the bride's necklace 3), ending with a shot of the final scene. The shot is checked against
 // the final scene rendered here with the same look: each chosen item is found where that rendering and
-// one with the item at its default differ, and there the shot must show the chosen one.
+// one without that choice differ, and there the shot must show the chosen one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,25 +61,29 @@ TEST_F(WholeGameScript, PlaysEveryLevelAndTheFinalSceneShowsTheChosenLook) {
     ASSERT_EQ(chosen.height, 1024);
     struct Item {
         const char* what;
-        std::function<void()> toDefault;
+        std::function<void()> without; // the look had the player not chosen it
+        size_t least;                  // pixels the item covers at the least
     };
     const Item kItems[] = {
-        {"dress 2", [] { DRESSNO = 0; }},
-        {"outfit 2", [] { GROOMDRESSNO = 1; }},
-        {"turban 2", [] { TurbanNO = 1; }},
+        {"dress 2", [] { DRESSNO = 0; }, 400},
+        {"outfit 2", [] { GROOMDRESSNO = 1; }, 400},
+        {"turban 2", [] { TurbanNO = 1; }, 400},
+        {"hair 2", [] { HAIRNO = 1; }, 400},
+        {"the dress-up's necklace 3 over the makeup level's 2", [] { NECKLESSNO = 2; }, 150},
         {"the makeup of cell 2",
          [] {
              EYEBROWNO = BLUSHERNO = EYESHADOWNO = MASKARA = LIPSNO = EYEBALLNO = 0;
              BLUSHERDONE = EYESHADOWDONE = MASKARADONE = 0;
-         }},
+         },
+         400},
     };
     for (const Item& item : kItems) {
         const engine::Image other = finalScene([&] {
             chosenLook();
-            item.toDefault();
+            item.without();
         });
         const Match m = matchWhereTheyDiffer(shot, chosen, other);
-        EXPECT_GT(m.region, 400u) << item.what << " shows apart from the default";
+        EXPECT_GT(m.region, item.least) << item.what << " shows apart from the other";
         EXPECT_GT(m.nearerChosen, 0.8)
             << "the final scene shows " << item.what << " (of " << m.region << " pixels)";
     }
