@@ -2,8 +2,9 @@
 // from the loading screen towards level 6, every background in turn and round to the first again, a
 // photo taken, shared and closed, then out through the level button and the go-home popup's yes to the
 // level screen. The script writes seven shots along the way. What they and the photo show is held
-// against the final scene rendered here: where two renderings that differ in one thing (a background, an
-// item of the look, the buttons) clearly differ, the shot must be nearer the one it should show.
+// against scenes rendered here: where two renderings that differ in one thing (a background, an item of
+// the look, the buttons, the scene shown) clearly differ, the shot must be nearer the one it should
+// show. The shot of the photo frame is held against the photo file itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "harness/script_run.h"
 #include "harness/shot_match.h"
 #include "levels/final/ready_view.h"
+#include "shell/level_screen.h"
 
 using testing_support::FinalSceneTest;
 using testing_support::Match;
@@ -29,11 +31,13 @@ namespace fs = std::filesystem;
 const char* const kBackgroundShots[] = {"final_1_background_1.png", "final_2_background_2.png",
                                         "final_3_background_3.png", "final_4_background_4.png"};
 const char* const kBackgroundAgainShot = "final_5_background_1_again.png";
-const char* const kOtherShots[] = {"final_6_photo_frame.png", "final_7_level_screen.png"};
+const char* const kFrameShot = "final_6_photo_frame.png";
+const char* const kLevelScreenShot = "final_7_level_screen.png";
 
 // The shots of the scene are taken 1.4 s after it came in, the photo 2.85 s after.
 constexpr double kShotsAfter = 1.4;
 constexpr double kPhotoAfter = 2.85;
+constexpr double kLevelScreenAfter = 1.9;
 
 void freshLook() {}
 
@@ -44,6 +48,21 @@ void asThePhoto(ReadyView& view) {
     for (engine::Sprite* control : {panel->moreGamesButton(), panel->cameraButton(), panel->levelButton(),
                                     view.changeBackgroundButton()})
         control->setVisible(false);
+}
+
+// `scene` with the photo drawn over it where the frame shows it: at the scene's centre, scaled 0.8 and
+// squashed again by the scene's 0.8.
+engine::Image photoInItsFrame(const engine::Image& photo, const engine::Image& scene) {
+    engine::Image out = scene;
+    for (int y = 0; y < scene.height; ++y)
+        for (int x = 0; x < scene.width; ++x) {
+            const int px = int(384 + (x + 0.5 - 384) / 0.8), py = int(512 + (y + 0.5 - 512) / 0.64);
+            if (px < 0 || py < 0 || px >= photo.width || py >= photo.height) continue;
+            for (int c = 0; c < 4; ++c)
+                out.pixels[(size_t(y) * scene.width + x) * 4 + c] =
+                    photo.pixels[(size_t(py) * photo.width + px) * 4 + c];
+        }
+    return out;
 }
 
 class ReadyScript : public FinalSceneTest {};
@@ -144,6 +163,13 @@ TEST_F(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
         picture, photoLook, finalScene(freshLook, 1, kPhotoAfter, [](ReadyView& v) { v.setScaleY(1); }));
     EXPECT_GT(buttons.region, 400u);
     EXPECT_GT(buttons.nearerChosen, 0.8) << "no button in the photo (of " << buttons.region << " pixels)";
+    // The frame shows that photo, over the scene as it was before the camera.
+    const engine::Image frameShot = run.shot(kFrameShot), before = run.shot(kBackgroundAgainShot);
+    ASSERT_EQ(frameShot.width, 768);
+    ASSERT_EQ(frameShot.height, 1024);
+    const Match inFrame = matchWhereTheyDiffer(frameShot, photoInItsFrame(picture, before), before);
+    EXPECT_GT(inFrame.region, 100000u);
+    EXPECT_GT(inFrame.nearerChosen, 0.8) << "the frame shows the photo (of " << inFrame.region << " pixels)";
     const size_t framed = run.find("\"file\":\"camera_sound.mp3\"", written);
     const size_t share = run.find("\"call\":\"Share\"", framed);
     ASSERT_NE(share, std::string::npos) << "the share button was not reached\n" << trace;
@@ -161,9 +187,14 @@ TEST_F(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
     EXPECT_NE(run.find("\"call\":\"showInterstitial\"", loading), std::string::npos);
 
     EXPECT_EQ(run.find("\"ev\":\"missing\""), std::string::npos) << "every asset was found";
-    for (const char* shot : kOtherShots) {
-        const engine::Image img = run.shot(shot);
-        EXPECT_EQ(img.width, 768) << shot;
-        EXPECT_EQ(img.height, 1024) << shot;
-    }
+    // Out through the popup, the level screen is shown.
+    const engine::Image levelShot = run.shot(kLevelScreenShot);
+    ASSERT_EQ(levelShot.width, 768);
+    ASSERT_EQ(levelShot.height, 1024);
+    openScene<LevelScreen>();
+    seconds(kLevelScreenAfter);
+    const engine::Image levelScreen = render();
+    const Match left = matchWhereTheyDiffer(levelShot, levelScreen, backgrounds[0]);
+    EXPECT_GT(left.region, 100000u);
+    EXPECT_GT(left.nearerChosen, 0.9) << "the level screen is shown (of " << left.region << " pixels)";
 }
