@@ -1,6 +1,9 @@
 #include "engine/application.h"
 
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -113,6 +116,12 @@ const char* launchOptionsUsage() {
 }
 
 int runApplication(Application& app, const LaunchOptions& options) {
+#if defined(__GLIBC__)
+    // Before any thread starts: every thread allocates from the one arena. An arena of its own keeps a
+    // free top of up to twice the largest picture freed lately, which trimming cannot give back, so
+    // each decode worker's arena held a few megabytes of pictures already uploaded.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (options.window.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -1,7 +1,7 @@
-// A headless fixed-step run is paced by nothing but the CPU. With Mesa's rasteriser on threads of its
-// own, frames handed over faster than they are drawn used to queue without bound (about a gigabyte over
-// a minute of the spa scene). The real binary for 60 s of game time with the rasteriser's threads on
-// must stay near the figure of the same run with the rasteriser on the calling thread.
+// Peak memory of the real binary run headless, each figure against the same run in a setting known to
+// keep it down. A headless fixed-step run is paced by nothing but the CPU: with Mesa's rasteriser on
+// threads of its own, frames handed over faster than they are drawn used to queue without bound (about
+// a gigabyte over a minute of the spa scene). Figures of whole runs: tools/peak-memory.py.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@ namespace {
 using testing_support::Launch;
 using testing_support::ScriptRun;
 
+// 60 s of game time with the rasteriser's threads on stays near the figure with it on the calling thread.
 TEST(HeadlessRun, PeakMemoryWithRasteriserThreadsStaysNearTheSingleThreadFigure) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "under AddressSanitizer the peak is mostly the sanitizer's own memory";
@@ -38,6 +39,35 @@ TEST(HeadlessRun, PeakMemoryWithRasteriserThreadsStaysNearTheSingleThreadFigure)
                 threaded.peakMemoryKiB());
     ASSERT_GT(singleKiB, 0);
     EXPECT_LE(threaded.peakMemoryKiB(), singleKiB * 3 / 2);
+}
+
+// The makeup scene's 157 pictures are decoded by the preparation workers during the loading screen and
+// freed on the main thread once uploaded. An allocator arena per worker used to keep megabytes of them
+// resident for the rest of the game (about 7 MiB more than with one arena); the run must stay at the
+// figure of the same run with the C library told to use one arena.
+TEST(HeadlessRun, PicturesFreedAfterUploadDoNotStayInTheWorkersMemory) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "measures the C library's own allocator";
+#endif
+    const Launch asItIs{{{"LP_NUM_THREADS", "0"}}};
+    const Launch oneArena{{{"LP_NUM_THREADS", "0"}, {"GLIBC_TUNABLES", "glibc.malloc.arena_max=1"}}};
+    const char* script = "tests/app/into_the_makeup_scene.script";
+    const char* makeup = "--start-level 3";
+    long oneArenaKiB = 0;
+    bool oneArenaOk = false;
+    std::thread reference([&] {
+        const ScriptRun run(script, 2, makeup, oneArena);
+        oneArenaOk = run.succeeded();
+        oneArenaKiB = run.peakMemoryKiB();
+    });
+    const ScriptRun run(script, 2, makeup, asItIs);
+    reference.join();
+    ASSERT_TRUE(oneArenaOk);
+    ASSERT_TRUE(run.succeeded()) << run.command();
+    ASSERT_NE(run.scene("MakeupView"), std::string::npos);
+    std::printf("peak memory: %ld KiB, %ld KiB with one arena\n", run.peakMemoryKiB(), oneArenaKiB);
+    ASSERT_GT(oneArenaKiB, 0);
+    EXPECT_LE(run.peakMemoryKiB(), oneArenaKiB + 4 * 1024);
 }
 
 } // namespace
