@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "harness/script_run.h"
@@ -14,6 +15,20 @@ namespace {
 using testing_support::Launch;
 using testing_support::ScriptRun;
 
+// The same script run twice at once, as it is and in the reference setting: the figures are each run's
+// own, and the test takes one run's time.
+struct SideBySide {
+    std::unique_ptr<ScriptRun> run, reference;
+};
+SideBySide runSideBySide(const char* script, const char* flags, const Launch& launch,
+                         const Launch& reference) {
+    SideBySide runs;
+    std::thread other([&] { runs.reference = std::make_unique<ScriptRun>(script, 2, flags, reference); });
+    runs.run = std::make_unique<ScriptRun>(script, 2, flags, launch);
+    other.join();
+    return runs;
+}
+
 // 60 s of game time with the rasteriser's threads on stays near the figure with it on the calling thread.
 TEST(HeadlessRun, PeakMemoryWithRasteriserThreadsStaysNearTheSingleThreadFigure) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,24 +36,15 @@ TEST(HeadlessRun, PeakMemoryWithRasteriserThreadsStaysNearTheSingleThreadFigure)
 #endif
     const Launch singleThread{{{"LP_NUM_THREADS", "0"}}};
     const Launch fourThreads{{{"LP_NUM_THREADS", "4"}}};
-    const char* script = "tests/app/wait_a_minute.script";
-    const char* spa = "--start-level 1";
-    // Both at once: the figures are each run's own, and the test takes one run's time.
-    long singleKiB = 0;
-    bool singleOk = false;
-    std::thread reference([&] {
-        const ScriptRun run(script, 2, spa, singleThread);
-        singleOk = run.succeeded();
-        singleKiB = run.peakMemoryKiB();
-    });
-    const ScriptRun threaded(script, 2, spa, fourThreads);
-    reference.join();
-    ASSERT_TRUE(singleOk);
+    const SideBySide runs =
+        runSideBySide("tests/app/wait_a_minute.script", "--start-level 1", fourThreads, singleThread);
+    const ScriptRun &threaded = *runs.run, &single = *runs.reference;
+    ASSERT_TRUE(single.succeeded()) << single.command();
     ASSERT_TRUE(threaded.succeeded()) << threaded.command();
-    std::printf("peak memory: %ld KiB with LP_NUM_THREADS=0, %ld KiB with 4\n", singleKiB,
+    std::printf("peak memory: %ld KiB with LP_NUM_THREADS=0, %ld KiB with 4\n", single.peakMemoryKiB(),
                 threaded.peakMemoryKiB());
-    ASSERT_GT(singleKiB, 0);
-    EXPECT_LE(threaded.peakMemoryKiB(), singleKiB * 3 / 2);
+    ASSERT_GT(single.peakMemoryKiB(), 0);
+    EXPECT_LE(threaded.peakMemoryKiB(), single.peakMemoryKiB() * 3 / 2);
 }
 
 // The makeup scene's 157 pictures are decoded by the preparation workers during the loading screen and
@@ -51,23 +57,16 @@ TEST(HeadlessRun, PicturesFreedAfterUploadDoNotStayInTheWorkersMemory) {
 #endif
     const Launch asItIs{{{"LP_NUM_THREADS", "0"}}};
     const Launch oneArena{{{"LP_NUM_THREADS", "0"}, {"GLIBC_TUNABLES", "glibc.malloc.arena_max=1"}}};
-    const char* script = "tests/app/into_the_makeup_scene.script";
-    const char* makeup = "--start-level 3";
-    long oneArenaKiB = 0;
-    bool oneArenaOk = false;
-    std::thread reference([&] {
-        const ScriptRun run(script, 2, makeup, oneArena);
-        oneArenaOk = run.succeeded();
-        oneArenaKiB = run.peakMemoryKiB();
-    });
-    const ScriptRun run(script, 2, makeup, asItIs);
-    reference.join();
-    ASSERT_TRUE(oneArenaOk);
+    const SideBySide runs =
+        runSideBySide("tests/app/into_the_makeup_scene.script", "--start-level 3", asItIs, oneArena);
+    const ScriptRun &run = *runs.run, &reference = *runs.reference;
+    ASSERT_TRUE(reference.succeeded()) << reference.command();
     ASSERT_TRUE(run.succeeded()) << run.command();
     ASSERT_NE(run.scene("MakeupView"), std::string::npos);
-    std::printf("peak memory: %ld KiB, %ld KiB with one arena\n", run.peakMemoryKiB(), oneArenaKiB);
-    ASSERT_GT(oneArenaKiB, 0);
-    EXPECT_LE(run.peakMemoryKiB(), oneArenaKiB + 4 * 1024);
+    std::printf("peak memory: %ld KiB, %ld KiB with one arena\n", run.peakMemoryKiB(),
+                reference.peakMemoryKiB());
+    ASSERT_GT(reference.peakMemoryKiB(), 0);
+    EXPECT_LE(run.peakMemoryKiB(), reference.peakMemoryKiB() + 4 * 1024);
 }
 
 } // namespace
