@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -149,53 +151,52 @@ bool SkeletonJsonReader::readAnimation(const std::string& name, const Json& map)
         return true;
     };
 
-    const auto bones = map.FindMember("bones");
-    if (bones != map.MemberEnd()) {
-        if (!bones->value.IsObject()) return fail("animation \"" + name + "\": \"bones\" is not an object");
-        for (const auto& b : bones->value.GetObject()) {
-            const std::string boneName(b.name.GetString(), b.name.GetStringLength());
-            const int bone = out_.findBone(boneName);
-            const std::string where = "animation \"" + name + "\", bone \"" + boneName + "\"";
-            if (bone < 0) return fail(where + ": no such bone");
-            if (!b.value.IsObject()) return fail(where + " is not an object");
-            for (const auto& t : b.value.GetObject()) {
-                const std::string_view type(t.name.GetString(), t.name.GetStringLength());
-                SkeletonTimelineKind kind;
-                if (type == "rotate")
-                    kind = SkeletonTimelineKind::Rotate;
-                else if (type == "translate")
-                    kind = SkeletonTimelineKind::Translate;
-                else if (type == "scale")
-                    kind = SkeletonTimelineKind::Scale;
-                else if (type == "shear")
-                    kind = SkeletonTimelineKind::Shear;
-                else
-                    return fail(where + ": unknown timeline \"" + std::string(type) + "\"");
-                if (!addTimeline(kind, bone, t.value, where + " " + std::string(type))) return false;
-            }
-        }
-    }
-    const auto slots = map.FindMember("slots");
-    if (slots != map.MemberEnd()) {
-        if (!slots->value.IsObject()) return fail("animation \"" + name + "\": \"slots\" is not an object");
-        for (const auto& s : slots->value.GetObject()) {
-            const std::string slotName(s.name.GetString(), s.name.GetStringLength());
-            const int slot = out_.findSlot(slotName);
-            const std::string where = "animation \"" + name + "\", slot \"" + slotName + "\"";
-            if (slot < 0) return fail(where + ": no such slot");
-            if (!s.value.IsObject()) return fail(where + " is not an object");
-            for (const auto& t : s.value.GetObject()) {
-                const std::string_view type(t.name.GetString(), t.name.GetStringLength());
-                SkeletonTimelineKind kind;
-                if (type == "attachment")
-                    kind = SkeletonTimelineKind::Attachment;
-                else if (type == "color")
-                    kind = SkeletonTimelineKind::Color;
-                else {
-                    unsupported_.insert(std::string(type) + " timelines");
+    // The timelines of bones and of slots: by target name, then by timeline name. A bone timeline this
+    // reader does not know is an error; a slot's is left out and reported as unsupported.
+    struct Section {
+        const char* key;  // "bones" or "slots"
+        const char* what; // "bone" or "slot"
+        int (SkeletonData::*find)(std::string_view) const;
+        std::initializer_list<std::pair<std::string_view, SkeletonTimelineKind>> kinds;
+        bool unknownIsError;
+    };
+    const Section sections[] = {
+        {"bones",
+         "bone",
+         &SkeletonData::findBone,
+         {{"rotate", SkeletonTimelineKind::Rotate},
+          {"translate", SkeletonTimelineKind::Translate},
+          {"scale", SkeletonTimelineKind::Scale},
+          {"shear", SkeletonTimelineKind::Shear}},
+         true},
+        {"slots",
+         "slot",
+         &SkeletonData::findSlot,
+         {{"attachment", SkeletonTimelineKind::Attachment}, {"color", SkeletonTimelineKind::Color}},
+         false},
+    };
+    for (const Section& section : sections) {
+        const auto it = map.FindMember(section.key);
+        if (it == map.MemberEnd()) continue;
+        if (!it->value.IsObject())
+            return fail("animation \"" + name + "\": \"" + section.key + "\" is not an object");
+        for (const auto& entry : it->value.GetObject()) {
+            const std::string targetName(entry.name.GetString(), entry.name.GetStringLength());
+            const int target = (out_.*section.find)(targetName);
+            const std::string where =
+                "animation \"" + name + "\", " + section.what + " \"" + targetName + "\"";
+            if (target < 0) return fail(where + ": no such " + section.what);
+            if (!entry.value.IsObject()) return fail(where + " is not an object");
+            for (const auto& t : entry.value.GetObject()) {
+                const std::string type(t.name.GetString(), t.name.GetStringLength());
+                const auto kind = std::find_if(section.kinds.begin(), section.kinds.end(),
+                                               [&](const auto& k) { return k.first == type; });
+                if (kind == section.kinds.end()) {
+                    if (section.unknownIsError) return fail(where + ": unknown timeline \"" + type + "\"");
+                    unsupported_.insert(type + " timelines");
                     continue;
                 }
-                if (!addTimeline(kind, slot, t.value, where + " " + std::string(type))) return false;
+                if (!addTimeline(kind->second, target, t.value, where + " " + type)) return false;
             }
         }
     }
