@@ -57,6 +57,21 @@ Affine localTransform(const SkeletonBonePose& p) {
             p.y};
 }
 
+// Where time t falls among a timeline's keys (t at or after the first): the key before it, the one after
+// (null past the last) and the eased progress between them.
+struct KeySpan {
+    const SkeletonKey& from;
+    const SkeletonKey* to;
+    float p;
+};
+KeySpan keySpan(const std::vector<SkeletonKey>& keys, float t) {
+    const auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                                       [](float time, const SkeletonKey& k) { return time < k.time; });
+    const SkeletonKey& from = *(next - 1);
+    const SkeletonKey* to = next == keys.end() ? nullptr : &*next;
+    return {from, to, to ? ease(from, (t - from.time) / (to->time - from.time)) : 0};
+}
+
 const SkeletonData& emptyData() {
     static const SkeletonData empty;
     return empty;
@@ -72,7 +87,6 @@ SkeletonAnimationState::SkeletonAnimationState(std::shared_ptr<const SkeletonDat
     attachments_.resize(data_->slots.size());
     colors_.resize(data_->slots.size());
     deform_.resize(data_->slots.size());
-    deformed_.resize(data_->slots.size());
     pose();
 }
 
@@ -159,19 +173,17 @@ void SkeletonAnimationState::pose() {
     for (size_t i = 0; i < d.slots.size(); ++i) {
         attachments_[i] = resolve(int(i), d.slots[i].setupAttachment);
         colors_[i] = d.slots[i].color;
-        deformed_[i] = 0;
+        deform_[i].clear(); // keeps its memory for the next pose
     }
 
     if (animation_ >= 0) {
         const float t = animationTime();
         for (const SkeletonTimeline& timeline : d.animations[size_t(animation_)].timelines) {
-            const std::vector<SkeletonKey>& keys = timeline.keys;
-            if (t < keys.front().time) continue;
-            const auto next = std::upper_bound(
-                keys.begin(), keys.end(), t, [](float time, const SkeletonKey& k) { return time < k.time; });
-            const SkeletonKey& from = *(next - 1);
-            const SkeletonKey* to = next == keys.end() ? nullptr : &*next;
-            const float p = to ? ease(from, (t - from.time) / (to->time - from.time)) : 0;
+            if (t < timeline.keys.front().time) continue;
+            const KeySpan span = keySpan(timeline.keys, t);
+            const SkeletonKey& from = span.from;
+            const SkeletonKey* to = span.to;
+            const float p = span.p;
             auto channel = [&](int c) {
                 return to ? from.value[c] + (to->value[c] - from.value[c]) * p : from.value[c];
             };
@@ -216,18 +228,15 @@ void SkeletonAnimationState::pose() {
             const int shown = attachments_[slot];
             if (shown < 0 || d.slots[slot].attachments[size_t(shown)].deformSource != timeline.attachment)
                 continue;
-            const std::vector<SkeletonKey>& keys = timeline.keys;
-            const auto next = std::upper_bound(
-                keys.begin(), keys.end(), t, [](float time, const SkeletonKey& k) { return time < k.time; });
-            const SkeletonKey& from = *(next - 1);
-            const SkeletonKey* to = next == keys.end() ? nullptr : &*next;
-            const float p = to ? ease(from, (t - from.time) / (to->time - from.time)) : 0;
+            const KeySpan span = keySpan(timeline.keys, t);
+            const SkeletonKey& from = span.from;
+            const SkeletonKey* to = span.to;
+            const float p = span.p;
             const float* a = timeline.deform.data() + size_t(from.value[0]);
             const float* b = to ? timeline.deform.data() + size_t(to->value[0]) : a;
             std::vector<float>& out = deform_[slot];
             out.resize(timeline.deformSize);
             for (size_t k = 0; k < timeline.deformSize; ++k) out[k] = a[k] + (b[k] - a[k]) * p;
-            deformed_[slot] = 1;
         }
     }
 
@@ -307,7 +316,7 @@ void SkeletonAnimationState::computeDrawList(SkeletonDrawList& out) const {
             }
             for (uint16_t k : {0, 1, 2, 2, 3, 0}) out.indices.push_back(k);
         } else {
-            const bool deformed = deformed_[i] && deform_[i].size() == a.vertices.size();
+            const bool deformed = !deform_[i].empty() && deform_[i].size() == a.vertices.size();
             const float* offset = deformed ? deform_[i].data() : nullptr;
             auto at = [&](size_t k) {
                 return Vec2{a.vertices[2 * k] + (offset ? offset[2 * k] : 0),

@@ -104,9 +104,9 @@ class SkeletonAnimationState {
     std::vector<Affine> world_;
     std::vector<int> attachments_;
     std::vector<Color4F> colors_;
-    int skin_ = 0;                           // index into the data's skins; 0 is the default skin
-    std::vector<std::vector<float>> deform_; // per slot: the shown mesh's vertex offsets
-    std::vector<char> deformed_;             // per slot: deform_ applies this pose
+    int skin_ = 0; // index into the data's skins; 0 is the default skin
+    std::vector<std::vector<float>>
+        deform_; // per slot: the shown mesh's vertex offsets in this pose, or none
 };
 
 } // namespace engine
