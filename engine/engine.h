@@ -30,7 +30,7 @@
 #include "engine/ui/slider.h"      // Slider: a ball along a bar, a percentage 0 to 100
 
 // Drawing, pictures and shaders
-#include "engine/gl_program.h"    // Program, ProgramCache, ProgramState: shaders and per-draw uniforms
+#include "engine/gl_program.h"    // Program, ProgramState, ColorTransform: shaders, per-draw uniforms
 #include "engine/image.h"         // Image: PNG/JPEG/TIFF decode, PNG encode, premultiply
 #include "engine/renderer.h"      // Renderer: batched quads, blend functions, clipping
 #include "engine/texture.h"       // Texture

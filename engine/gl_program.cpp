@@ -7,30 +7,6 @@
 namespace engine {
 
 namespace {
-constexpr const char* kStandardVertex = R"(
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_mvp;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
-constexpr const char* kStandardFragment = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
-}
-)";
-
 GLuint compile(GLenum type, const std::string& source, const std::string& name) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -86,7 +62,6 @@ std::shared_ptr<Program> Program::fromSource(const std::string& vs, const std::s
     auto p = std::shared_ptr<Program>(new Program());
     p->id_ = id;
     p->mvp_ = glGetUniformLocation(id, "u_mvp");
-    p->texture_ = glGetUniformLocation(id, "u_texture");
     return p;
 }
 
@@ -96,31 +71,6 @@ Program::~Program() {
 
 int Program::uniformLocation(const char* name) const {
     return glGetUniformLocation(id_, name);
-}
-
-ProgramPtr ProgramCache::get(const std::string& name) const {
-    auto it = programs_.find(name);
-    return it == programs_.end() ? nullptr : it->second;
-}
-
-void ProgramCache::add(const std::string& name, ProgramPtr program) {
-    if (program) programs_[name] = std::move(program);
-}
-
-const char* ProgramCache::standardVertexSource() {
-    return kStandardVertex;
-}
-
-ProgramPtr ProgramCache::standard() {
-    static const std::string kName = "position_texture_color";
-    if (auto p = get(kName)) return p;
-    auto p = Program::fromSource(kStandardVertex, kStandardFragment, kName);
-    add(kName, p);
-    return p;
-}
-
-void ProgramCache::clear() {
-    programs_.clear();
 }
 
 } // namespace engine

@@ -1,13 +1,12 @@
-// Shader programs: compiled from GLSL ES 1.00 sources, shared through a cache by name.
+// Shader programs compiled from GLSL ES 1.00 sources, and how a node draws with one.
 //
 // Every program takes the engine's vertex layout: attribute vec2 a_position (world units), attribute
-// vec4 a_color (premultiplied, 0..1), attribute vec2 a_texCoord; uniform mat4 u_mvp and sampler2D
-// u_texture are set by the renderer before each draw.
+// vec4 a_color (premultiplied, 0..1), attribute vec2 a_texCoord; the renderer sets uniform mat4 u_mvp
+// before each draw and binds the draw's texture on unit 0, where a sampler2D u_texture reads by default.
 #pragma once
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +23,6 @@ class Program {
     unsigned glName() const { return id_; }
     int uniformLocation(const char* name) const; // -1 when the program has no such uniform
     int mvpLocation() const { return mvp_; }
-    int textureLocation() const { return texture_; }
     // The world size whose projection the renderer last set in u_mvp (uniforms stay with the program).
     bool projects(float worldWidth, float worldHeight) const {
         return projectedWidth_ == worldWidth && projectedHeight_ == worldHeight;
@@ -37,7 +35,7 @@ class Program {
   private:
     Program() = default;
     unsigned id_ = 0;
-    int mvp_ = -1, texture_ = -1;
+    int mvp_ = -1;
     float projectedWidth_ = -1, projectedHeight_ = -1;
 };
 
@@ -57,19 +55,6 @@ struct ProgramState {
     ProgramPtr program;
     std::function<void(Program&)> uniformCallback;
     std::optional<ColorTransform> colorTransform;
-};
-
-class ProgramCache {
-  public:
-    ProgramPtr get(const std::string& name) const;
-    void add(const std::string& name, ProgramPtr program);
-    ProgramPtr standard(); // textured, vertex-coloured
-    // The standard program's vertex stage, for programs that only bring their own fragment stage.
-    static const char* standardVertexSource();
-    void clear();
-
-  private:
-    std::map<std::string, ProgramPtr> programs_;
 };
 
 } // namespace engine

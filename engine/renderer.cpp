@@ -296,7 +296,7 @@ void Renderer::endFrame() {
     if (!vertices_.empty()) send();
 }
 
-Program* Renderer::batchProgram(size_t units, bool transforms) {
+const ProgramPtr& Renderer::batchProgram(size_t units, bool transforms) {
     const size_t v = variantFor(units);
     ProgramPtr& program = batchPrograms_[transforms][v];
     if (!program && !batchProgramFailed_[transforms][v]) {
@@ -306,7 +306,7 @@ Program* Renderer::batchProgram(size_t units, bool transforms) {
         if (!program) {
             batchProgramFailed_[transforms][v] = true;
         } else {
-            useProgram(program.get());
+            useProgram(program);
             for (size_t i = 0; i < n; ++i)
                 glUniform1i(program->uniformLocation(("u_texture" + std::to_string(i)).c_str()),
                             static_cast<GLint>(i));
@@ -317,18 +317,13 @@ Program* Renderer::batchProgram(size_t units, bool transforms) {
                        "colour transforms cannot be drawn on this GL; their pictures are drawn unchanged");
         return batchProgram(units, false);
     }
-    return program.get();
+    return program;
 }
 
-void Renderer::useProgram(Program* program) {
-    if (gl_.program.get() == program) return;
+void Renderer::useProgram(const ProgramPtr& program) {
+    if (gl_.program == program) return;
     glUseProgram(program->glName());
-    // Held by whoever owns it (the cache, a node's state or this renderer) for at least this frame.
-    for (const auto& variants : batchPrograms_)
-        for (const ProgramPtr& p : variants)
-            if (p.get() == program) gl_.program = p;
-    if (gl_.program.get() != program && state_ && state_->program.get() == program)
-        gl_.program = state_->program;
+    gl_.program = program; // held, so a node that lets go of its program cannot delete it while in use
 }
 
 void Renderer::bindTexture(size_t unit, unsigned glName) {
@@ -377,8 +372,8 @@ void Renderer::send() {
     };
     if (targets_.empty()) return clear();
     applyScissor(scissor_);
-    Program* program =
-        state_ && state_->program ? state_->program.get() : batchProgram(batchUnits_, batchTransforms_);
+    const ProgramPtr& program =
+        state_ && state_->program ? state_->program : batchProgram(batchUnits_, batchTransforms_);
     if (!program) return clear();
     useProgram(program);
     const Size w = targets_.back().world;

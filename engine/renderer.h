@@ -88,7 +88,6 @@ class Renderer {
     void pushClip(const Rect& world);
     void popClip();
 
-    ProgramCache& programs() { return programs_; }
     int drawCalls() const { return drawCalls_; }
     // Batches sent early, by cause, since the last resetStats (the last batch of a frame is not a break).
     int batchBreaks(BatchBreak why) const { return breaks_[static_cast<size_t>(why)]; }
@@ -122,13 +121,12 @@ class Renderer {
     void flushFor(BatchBreak why);
     void send();
     void forgetGlState();
-    Program* batchProgram(size_t units, bool transforms);
-    void useProgram(Program* program);
+    const ProgramPtr& batchProgram(size_t units, bool transforms); // null when it cannot be built
+    void useProgram(const ProgramPtr& program);
     void bindTexture(size_t unit, unsigned glName);
     void setBlend(BlendFunc blend);
     void bindBuffers();
 
-    ProgramCache programs_;
     std::vector<BatchVertex> vertices_;
     std::vector<uint16_t> indices_;
     // The batch being gathered: its textures (GL names, by unit), blend and custom program state.
@@ -154,7 +152,6 @@ class Renderer {
     }
     struct GlState {
         ProgramPtr program; // held, so a program in use is never deleted under its name
-        static constexpr unsigned kUnknown = ~0u;
         std::array<unsigned, kMaxUnits> textures = unknownTextures();
         uint64_t textureEpoch = 0;
         unsigned activeUnit = ~0u;

@@ -85,24 +85,18 @@ Texture::Prepared Texture::prepare(Image image, Keep keep) {
     return p;
 }
 
-std::shared_ptr<Texture> Texture::fromPrepared(Prepared picture, const std::string& name, Keep keep) {
+std::shared_ptr<Texture> Texture::fromPrepared(Prepared picture, const std::string& name) {
     if (picture.empty()) return nullptr;
     auto t = std::shared_ptr<Texture>(new Texture());
     t->id_ = makeGlTexture();
     t->name_ = name;
-    t->keep_ = keep;
     t->upload(picture);
     return t;
 }
 
-std::shared_ptr<Texture> Texture::fromImage(const Image& image, const std::string& name, Keep keep) {
+std::shared_ptr<Texture> Texture::fromImage(Image image, const std::string& name, Keep keep) {
     if (image.empty()) return nullptr;
-    return fromPrepared(prepare(image, keep), name, keep);
-}
-
-void Texture::replaceContents(const Image& image) {
-    if (image.empty()) return;
-    upload(prepare(image, keep_));
+    return fromPrepared(prepare(std::move(image), keep), name);
 }
 
 void Texture::upload(const Prepared& p) {

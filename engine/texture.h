@@ -29,10 +29,9 @@ class Texture {
         bool empty() const { return keptWidth <= 0 || keptHeight <= 0; }
     };
     static Prepared prepare(Image image, Keep keep = Keep::ColouredPart);
-    static std::shared_ptr<Texture> fromPrepared(Prepared picture, const std::string& name = "",
-                                                 Keep keep = Keep::ColouredPart);
+    static std::shared_ptr<Texture> fromPrepared(Prepared picture, const std::string& name = "");
     // From a decoded picture (premultiplied here if it is not yet). Needs a current GL context.
-    static std::shared_ptr<Texture> fromImage(const Image& image, const std::string& name = "",
+    static std::shared_ptr<Texture> fromImage(Image image, const std::string& name = "",
                                               Keep keep = Keep::ColouredPart);
     // An empty RGBA texture to render into (row 0 at the bottom, as GL writes it).
     static std::shared_ptr<Texture> forRendering(int width, int height);
@@ -56,7 +55,6 @@ class Texture {
     float keptU(float u) const { return (u * width_ - kept_.x) / kept_.width; }
     float keptV(float v) const { return (v * height_ - kept_.y) / kept_.height; }
     const std::string& name() const { return name_; }
-    void replaceContents(const Image& image); // same texture object, new picture (kept as it was made)
 
   private:
     Texture() = default;
@@ -68,7 +66,6 @@ class Texture {
     int width_ = 0, height_ = 0;
     Kept kept_;
     bool bottomRowFirst_ = false;
-    Keep keep_ = Keep::ColouredPart;
     std::string name_;
 };
 

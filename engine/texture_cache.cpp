@@ -15,13 +15,11 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
     const std::string key = filePremultiplied ? file + " (premultiplied)" : file;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     ++lookups_;
-    if (preparer_) {
+    // Workers prepare files as straight alpha; a file known to be premultiplied is read here.
+    if (preparer_ && !filePremultiplied) {
         if (auto prepared = preparer_->take(file); prepared && prepared->readable) {
             if (!prepared->picture.empty()) return install(std::move(*prepared), false);
-            ++misses_; // the worker has said why
-            trace::missing(file);
-            undecodable_[file] = prepared->fingerprint;
-            return nullptr;
+            return refuseUndecodable(file, prepared->fingerprint); // the worker has said why
         }
     }
     const std::optional<std::vector<uint8_t>> bytes = FileUtils::instance().readBytes(file);
@@ -31,10 +29,7 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
         logWarningOnce("texture", file, "picture \"" + file + "\" not found in the asset search path");
         return nullptr;
     }
-    // A file that failed to decode is not decoded again while it holds the same bytes: the decoder has
-    // said why, once.
-    const size_t fingerprint = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const size_t fingerprint = TexturePreparer::fingerprintOf(*bytes);
     if (auto bad = undecodable_.find(file); bad != undecodable_.end() && bad->second == fingerprint) {
         ++misses_;
         return nullptr;
@@ -42,23 +37,13 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
     if (auto failed = failedPreparing_.find(file); failed != failedPreparing_.end()) {
         const bool same = failed->second == fingerprint;
         failedPreparing_.erase(failed);
-        if (same) {
-            ++misses_;
-            trace::missing(file);
-            undecodable_[file] = fingerprint;
-            return nullptr;
-        }
+        if (same) return refuseUndecodable(file, fingerprint);
     }
     ++mainThreadDecodes_;
     Image image = decodeImage(bytes->data(), bytes->size(), file.c_str());
-    if (image.empty()) {
-        ++misses_;
-        trace::missing(file);
-        undecodable_[file] = fingerprint;
-        return nullptr;
-    }
+    if (image.empty()) return refuseUndecodable(file, fingerprint);
     if (filePremultiplied) image.premultiplied = true;
-    TexturePtr t = Texture::fromImage(image, file);
+    TexturePtr t = Texture::fromImage(std::move(image), file);
     if (t) textures_[key] = t;
     return t;
 }
@@ -111,6 +96,13 @@ void TextureCache::prepare(const std::vector<std::string>& files) {
     if (jobs.empty()) return;
     if (!preparer_) preparer_ = std::make_unique<TexturePreparer>();
     preparer_->prepare(std::move(jobs));
+}
+
+TexturePtr TextureCache::refuseUndecodable(const std::string& file, size_t fingerprint) {
+    ++misses_;
+    trace::missing(file);
+    undecodable_[file] = fingerprint;
+    return nullptr;
 }
 
 TexturePtr TextureCache::install(TexturePreparer::Result r, bool hold) {

@@ -43,6 +43,9 @@ class TextureCache {
 
   private:
     TexturePtr install(TexturePreparer::Result result, bool hold);
+    // A file whose bytes do not decode: counted and traced as missing, and not decoded again while it
+    // holds the same bytes (the decoder has said why, once).
+    TexturePtr refuseUndecodable(const std::string& file, size_t fingerprint);
 
     std::map<std::string, TexturePtr> textures_;
     // Names that failed to decode, with a hash of the bytes then: a file written anew is tried again.

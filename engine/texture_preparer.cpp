@@ -9,6 +9,11 @@
 
 namespace engine {
 
+size_t TexturePreparer::fingerprintOf(const std::vector<uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 int TexturePreparer::workerCount() {
     // The main thread keeps a core for the frame; decoding beyond two workers is held up by the disk
     // and by memory, and every worker holds one whole decoded picture at a time.
@@ -60,8 +65,7 @@ void TexturePreparer::work() {
         if (auto bytes = FileUtils::readAll(job.stream.get())) {
             job.stream.reset();
             r.readable = true;
-            r.fingerprint = std::hash<std::string_view>{}(
-                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+            r.fingerprint = fingerprintOf(*bytes);
             r.picture = Texture::prepare(decodeImage(bytes->data(), bytes->size(), job.file.c_str()));
         }
         job.stream.reset();

@@ -30,6 +30,8 @@ class TexturePreparer {
         size_t fingerprint = 0;    // hash of the bytes read, as the texture cache keeps for failures
         Texture::Prepared picture; // empty when the file did not decode
     };
+    // What the texture cache remembers of a file's bytes, to know it again.
+    static size_t fingerprintOf(const std::vector<uint8_t>& bytes);
 
     TexturePreparer() = default;
     ~TexturePreparer(); // stops the workers; work not done is dropped
