@@ -122,6 +122,15 @@ bool SkeletonJsonReader::readKeys(const Json& keys, SkeletonTimeline& timeline, 
     return true;
 }
 
+bool SkeletonJsonReader::addTimeline(SkeletonTimeline timeline, const Json& keys, const std::string& where,
+                                     SkeletonAnimationData& animation) {
+    if (!readKeys(keys, timeline, where)) return false;
+    if (timeline.keys.empty()) return true;
+    animation.duration = std::max(animation.duration, timeline.keys.back().time);
+    animation.timelines.push_back(std::move(timeline));
+    return true;
+}
+
 bool SkeletonJsonReader::readAnimation(const std::string& name, const Json& map) {
     if (!map.IsObject()) return fail("animation \"" + name + "\" is not an object");
     SkeletonAnimationData animation;
@@ -139,17 +148,6 @@ bool SkeletonJsonReader::readAnimation(const std::string& name, const Json& map)
         const auto it = map.FindMember(key);
         if (it != map.MemberEnd() && !readDeform(name, it->value, animation)) return false;
     }
-    auto addTimeline = [&](SkeletonTimelineKind kind, int target, const Json& keys,
-                           const std::string& where) {
-        SkeletonTimeline timeline;
-        timeline.kind = kind;
-        timeline.target = target;
-        if (!readKeys(keys, timeline, where)) return false;
-        if (timeline.keys.empty()) return true;
-        animation.duration = std::max(animation.duration, timeline.keys.back().time);
-        animation.timelines.push_back(std::move(timeline));
-        return true;
-    };
 
     // The timelines of bones and of slots: by target name, then by timeline name. A bone timeline this
     // reader does not know is an error; a slot's is left out and reported as unsupported.
@@ -196,7 +194,10 @@ bool SkeletonJsonReader::readAnimation(const std::string& name, const Json& map)
                     unsupported_.insert(type + " timelines");
                     continue;
                 }
-                if (!addTimeline(kind->second, target, t.value, where + " " + type)) return false;
+                SkeletonTimeline timeline;
+                timeline.kind = kind->second;
+                timeline.target = target;
+                if (!addTimeline(std::move(timeline), t.value, where + " " + type, animation)) return false;
             }
         }
     }

@@ -44,6 +44,12 @@ int SkeletonJsonReader::nameId(SkeletonSlotData& slot, const std::string& name) 
     return int(slot.attachmentNames.size()) - 1;
 }
 
+int SkeletonJsonReader::skinAttachment(int skin, int slot, int nameId) const {
+    for (const SkinEntry& e : skinEntries_[size_t(skin)])
+        if (e.slot == slot && e.nameId == nameId) return e.index;
+    return -1;
+}
+
 void SkeletonJsonReader::buildSkinTables() {
     for (size_t k = 0; k < out_.skins.size(); ++k) {
         SkeletonSkin& skin = out_.skins[k];
@@ -280,8 +286,7 @@ bool SkeletonJsonReader::readSkinAttachments(int skin, const Json& attachments) 
                 continue;
             }
             const int id = nameId(slot, key);
-            for (const SkinEntry& e : skinEntries_[size_t(skin)])
-                if (e.slot == slotIndex && e.nameId == id) return fail(where + " appears twice");
+            if (skinAttachment(skin, slotIndex, id) >= 0) return fail(where + " appears twice");
             if (++attachmentCount_ > kMaxSkeletonAttachments) return fail("too many attachments");
             const bool ok = kind == "region"
                                 ? readRegionAttachment(key, entry.value, slot)

@@ -63,6 +63,9 @@ class SkeletonJsonReader {
     bool readDeform(const std::string& animation, const Json& skins, SkeletonAnimationData& out);
     bool readAnimation(const std::string& name, const Json& map);
     bool readKeys(const Json& keys, SkeletonTimeline& timeline, const std::string& where);
+    // Reads the keys into `timeline` (kind and target set) and adds it to `animation` unless it has none.
+    bool addTimeline(SkeletonTimeline timeline, const Json& keys, const std::string& where,
+                     SkeletonAnimationData& animation);
     bool readCurve(const Json& key, SkeletonKey& out, const std::string& where);
 
     // A mesh read from a skin, waiting for its page coordinates (and, if linked, its parent's geometry).
@@ -80,6 +83,7 @@ class SkeletonJsonReader {
     };
 
     int nameId(SkeletonSlotData& slot, const std::string& name);
+    int skinAttachment(int skin, int slot, int nameId) const; // index in the slot's attachments, or -1
     void buildSkinTables();
 
     const TextureAtlas& atlas_;

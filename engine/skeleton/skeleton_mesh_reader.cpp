@@ -131,9 +131,7 @@ bool SkeletonJsonReader::resolveMeshes() {
         const int skin = out_.findSkin(m.parentSkin);
         if (skin < 0) return fail(where + " names an unknown skin \"" + m.parentSkin + "\"");
         const int id = slot.findAttachmentName(m.parent);
-        int parent = -1;
-        for (const SkinEntry& e : skinEntries_[size_t(skin)])
-            if (e.slot == m.slot && e.nameId == id) parent = e.index;
+        const int parent = skinAttachment(skin, m.slot, id);
         const PendingMesh* source = nullptr;
         for (const PendingMesh& p : meshes_)
             if (p.slot == m.slot && p.index == parent && !p.linked) source = &p;
@@ -171,9 +169,7 @@ bool SkeletonJsonReader::readDeform(const std::string& animationName, const Json
                 const std::string mesh(meshEntry.name.GetString(), meshEntry.name.GetStringLength());
                 const std::string where = at + " of mesh \"" + mesh + "\" in slot \"" + slotName + "\"";
                 const int id = out_.slots[size_t(slot)].findAttachmentName(mesh);
-                int index = -1;
-                for (const SkinEntry& e : skinEntries_[size_t(skin)])
-                    if (e.slot == slot && e.nameId == id) index = e.index;
+                const int index = skinAttachment(skin, slot, id);
                 if (index < 0) return fail(where + ": the skin has no such attachment");
                 const SkeletonAttachment& a = out_.slots[size_t(slot)].attachments[size_t(index)];
                 if (a.kind != SkeletonAttachmentKind::Mesh) return fail(where + ": not a mesh");
@@ -182,10 +178,7 @@ bool SkeletonJsonReader::readDeform(const std::string& animationName, const Json
                 timeline.target = slot;
                 timeline.attachment = index;
                 timeline.deformSize = a.deformSize();
-                if (!readKeys(meshEntry.value, timeline, where)) return false;
-                if (timeline.keys.empty()) continue;
-                animation.duration = std::max(animation.duration, timeline.keys.back().time);
-                animation.timelines.push_back(std::move(timeline));
+                if (!addTimeline(std::move(timeline), meshEntry.value, where, animation)) return false;
             }
         }
     }
