@@ -160,8 +160,9 @@ int runApplication(Application& app, const LaunchOptions& options) {
     }
 
     // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
+    const bool unpaced = options.window.headless && options.fixedStep;
     std::optional<FrameFence> fence;
-    if (options.window.headless && options.fixedStep) fence.emplace(1);
+    if (unpaced) fence.emplace(1);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -179,6 +180,15 @@ int runApplication(Application& app, const LaunchOptions& options) {
     };
     auto applyLifecycleNotes = [&] {
         for (bool background : takeLifecycleNotes()) goToBackground(background);
+    };
+    // One step of the script before a frame; false when the run is over. The frame after the last
+    // command still runs, so that its input takes effect.
+    auto scriptStep = [&](double dt) {
+        if (script->finished()) return false;
+        script->beforeStep(director, dt);
+        if (script->quitRequested()) return false;
+        applyLifecycleNotes();
+        return true;
     };
     takeLifecycleNotes(); // none from before this loop
     SDL_AddEventWatch(noteLifecycle, nullptr);
@@ -238,11 +248,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
             // The loop is stopped: no time passes until the app comes back. A script goes on (it may
             // bring the app back), its waits passing no game time.
             if (script) {
-                if (script->finished()) break;
-                script->beforeStep(director, director.getAnimationInterval());
-                if (script->quitRequested()) break;
-                applyLifecycleNotes();
-                if (!(options.window.headless && options.fixedStep))
+                if (!scriptStep(director.getAnimationInterval())) break;
+                if (!unpaced)
                     std::this_thread::sleep_for(
                         std::chrono::duration<double>(director.getAnimationInterval()));
             } else {
@@ -259,18 +266,14 @@ int runApplication(Application& app, const LaunchOptions& options) {
             last = now;
         }
         if (script) {
-            // The frame after the last command still runs, so that its input takes effect.
-            if (script->finished()) break;
-            script->beforeStep(director, dt);
-            if (script->quitRequested()) break;
-            applyLifecycleNotes();
+            if (!scriptStep(dt)) break;
             if (!director.isAnimating()) continue; // the script sent the app to the background
         }
         director.step(dt);
         director.drawFrame();
         director.getOpenGLView()->swapBuffers();
         if (fence) fence->frameSubmitted();
-        if (!(options.window.headless && options.fixedStep)) {
+        if (!unpaced) {
             // Pace to the frame interval (vsync may already have done so).
             const auto target = last + std::chrono::duration<double>(interval);
             if (options.fixedStep) {

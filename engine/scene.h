@@ -19,12 +19,11 @@ class Scene : public Node {
     const char* className() const override { return "Scene"; }
     // The class name of the layer the scene holds (its first child), for traces.
     const char* contentName() const;
-    // Whether this scene's own code has already asked to be replaced or popped (the director then drops
-    // any further scene change it asks for).
-    bool hasAskedToLeave() const { return askedToLeave_; }
 
   private:
     friend class Director;
+    // This scene's own code has already asked to be replaced or popped: the director drops any further
+    // scene change it asks for.
     bool askedToLeave_ = false;
 };
 
