@@ -33,8 +33,12 @@ void kivExitByBackKey() {
     call("exitByBackKey");
 }
 
+std::string screenshotFile(int snap) {
+    return engine::FileUtils::instance().writablePath() + "screenshot" + std::to_string(snap) + ".png";
+}
+
 std::string sharedPhotoPath() {
-    return engine::FileUtils::instance().writablePath() + "screenshot" + std::to_string(SNAP) + ".png";
+    return screenshotFile(SNAP);
 }
 
 void kivShowShare() {

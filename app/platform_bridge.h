@@ -15,4 +15,5 @@ void kivExitByBackKey();        // exitByBackKey
 // Share: title "Zirvalo", the store link, "", "", and the full path of the newest screenshot.
 void kivShowShare();
 std::string sharedPhotoPath();         // the newest screenshot's full path, as share passes it
+std::string screenshotFile(int snap);  // the full path of "screenshot<snap>.png" in the writable directory
 void openLink(const std::string& url); // the platform's open-link operation

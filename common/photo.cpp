@@ -77,7 +77,7 @@ bool Photo::isPhotoMode() const {
 }
 
 std::string Photo::screenshotPath() const {
-    return FileUtils::instance().writablePath() + "screenshot" + std::to_string(SNAP) + ".png";
+    return screenshotFile(SNAP);
 }
 
 bool Photo::onCameraTouch(Vec2 p) {
@@ -121,9 +121,8 @@ void Photo::createScreenshot(float) {
     texture->setPosition(visible.width / 2, visible.height / 2);
     // Numbers an earlier launch already wrote are skipped, so no photo of it is overwritten.
     const int previousSnap = SNAP;
-    const std::string dir = FileUtils::instance().writablePath();
     do ++SNAP;
-    while (FileUtils::exists(dir + "screenshot" + std::to_string(SNAP) + ".png"));
+    while (FileUtils::exists(screenshotFile(SNAP)));
     const std::string name = "screenshot" + std::to_string(SNAP) + ".png";
     const float scaleY = layer_.getScaleY();
     layer_.setScaleY(1);
@@ -144,7 +143,7 @@ void Photo::createScreenshot(float) {
     written_ = false;
     const int snap = SNAP;
     Director::instance().imageWriter().savePng(
-        dir + name, pixels, [self = std::weak_ptr<Photo*>(self_), snap, previousSnap](bool ok) {
+        screenshotFile(snap), pixels, [self = std::weak_ptr<Photo*>(self_), snap, previousSnap](bool ok) {
             if (auto alive = self.lock()) (*alive)->onWritten(snap, previousSnap, ok);
         });
     if (flash_) {
@@ -168,8 +167,7 @@ void Photo::onWritten(int snap, int previousSnap, bool ok) {
     layer_.unschedule("setFrame");
     pixels_.reset();
     if (shownSnap_ == snap) removePhoto();
-    givePhotoUp("the screenshot " + FileUtils::instance().writablePath() + "screenshot" +
-                std::to_string(snap) + ".png could not be written");
+    givePhotoUp("the screenshot " + screenshotFile(snap) + " could not be written");
 }
 
 void Photo::removePhoto() {

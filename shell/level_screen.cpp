@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/platform_bridge.h"
+#include "common/catalogue.h"
 #include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "common/scene_factory.h"
@@ -28,7 +29,7 @@ struct NodeRow {
 };
 // clang-format off
 constexpr NodeRow kBackground {"LevelScreen_bg.png",       {384, 512}, false, 0};
-constexpr NodeRow kLevelButton{"LevelScreen_lvlbtn_",      {384, 716}, false, 0}; // + "N.png"; top centre
+constexpr NodeRow kLevelButton{"LevelScreen_lvlbtn_%d.png", {384, 716}, false, 0}; // N from 1; top centre
 constexpr NodeRow kMoreGames  {"More_games.png",           {670, 865}, true,  0};
 constexpr NodeRow kHome       {"home.png",                 {73, 865},  true,  0};
 constexpr NodeRow kNext       {"LevelScreen_previous.png", {711, 450}, false, 10}; // mirrored
@@ -83,7 +84,7 @@ bool LevelScreen::init() {
 
     for (int i = 0; i < kLevelButtons; ++i) {
         NodeRow row = kLevelButton;
-        const std::string picture = row.picture + std::to_string(i + 1) + ".png";
+        const std::string picture = cellPictureName(row.picture, i + 1);
         row.picture = picture.c_str();
         Sprite* b = place(row);
         b->setAnchorPoint({0.5f, 1});

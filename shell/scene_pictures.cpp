@@ -10,7 +10,6 @@ namespace {
 
 struct ScenePictures {
     int levelNo;
-    const char* scene;
     std::vector<std::string> files;        // whatever the state
     std::vector<const char*> cellPatterns; // numbered pictures: those of catalogue cells 1 to 8
     std::vector<std::string> (*look)();    // what the chosen look shows; null when the scene shows none
@@ -18,7 +17,7 @@ struct ScenePictures {
 
 // clang-format off
 const ScenePictures kScenePictures[] = {
-    {0, "HelloWorld",
+    {0, // HelloWorld
      {
         "MainScreen_CloseEyes.png", "MainScreen_CloseEyesBride.png", "MainScreen_Moregames.png",
         "MainScreen_bg.png", "MainScreen_character.png", "MainScreen_hairs.png", "MainScreen_name.png",
@@ -26,7 +25,7 @@ const ScenePictures kScenePictures[] = {
      },
      {},
      nullptr},
-    {1, "SpaView",
+    {1, // SpaView
      {
         "CloseNormal.png", "DarkCircleDrop.png", "HandIndication.png", "LeftDcHint.png", "Main_Brush_1.png",
         "More_games.png", "RightDcHint.png", "UseDarkCircle_1.png", "bottompanel.png",
@@ -44,7 +43,7 @@ const ScenePictures kScenePictures[] = {
      },
      {},
      nullptr},
-    {2, "HaldiView",
+    {2, // HaldiView
      {
         "CloseNormal.png", "Haldi_Bangels.png", "Haldi_Character.png", "Haldi_CloseEyes.png",
         "Haldi_Hair.png", "Haldi_LegFlower.png", "Haldi_Neckless.png", "Haldi_PnlToolhaldi.png",
@@ -54,7 +53,7 @@ const ScenePictures kScenePictures[] = {
      },
      {},
      nullptr},
-    {3, "MakeupView",
+    {3, // MakeupView
      {
         "ColorSliderPanel.png", "Main_Brush_1.png", "MakeupDmyBlank.png", "MakeupVideoButton.png",
         "More_games.png", "SliderBtn.png", "blackimage.png", "btmtool10_neckless.png", "btmtool11_Bindi.png",
@@ -76,7 +75,7 @@ const ScenePictures kScenePictures[] = {
         "make_use_eyeshade_%d.png", "make_use_maskara_%d.png",
      },
      nullptr},
-    {4, "DressupView",
+    {4, // DressupView
      {
         "ColorSliderPanel.png", "DressupVideoButton.png", "Dressupnone.png", "Dressupsidepanel.png",
         "GroomBtn.png", "Main_Button_1.png", "Main_Button_2.png", "Main_Button_3.png", "Main_Button_4.png",
@@ -89,7 +88,7 @@ const ScenePictures kScenePictures[] = {
         "dress_side_hair_%d.png", "dress_side_neckless_%d.png", "dress_side_nosering_%d.png",
      },
      DressupView::lookPictures},
-    {5, "GroomDressupView",
+    {5, // GroomDressupView
      {
         "ColorSliderPanel.png", "DressupVideoButton.png", "Dressupnone.png", "Dressupsidepanel.png",
         "GroomDress_Turban_1.png", "GroomDress_Use_1.png", "Groom_Character.png", "Groom_Main_Button_2.png",
@@ -101,7 +100,7 @@ const ScenePictures kScenePictures[] = {
         "Groomdress_side_Turban_%d.png", "Groomdress_side_dress_%d.png",
      },
      nullptr},
-    {6, "ReadyView",
+    {6, // ReadyView
      {
         "More_games.png", "camera.png", "changebg.png", "dress_char.png", "dressupbg.png", "flash.png",
         "level.png", "particle_flower.png", "particle_heart.png", "particle_petal.png",
@@ -109,7 +108,7 @@ const ScenePictures kScenePictures[] = {
      },
      {},
      ReadyView::lookPictures},
-    {7, "LevelScreen",
+    {7, // LevelScreen
      {
         "LevelScreen_bg.png", "LevelScreen_lvlbtn_1.png", "LevelScreen_lvlbtn_2.png",
         "LevelScreen_lvlbtn_3.png", "LevelScreen_lvlbtn_4.png", "LevelScreen_lvlbtn_5.png",

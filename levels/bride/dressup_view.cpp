@@ -90,6 +90,13 @@ constexpr WornRow kWorn[] = {
 };
 static_assert(std::size(kWorn) == DressupView::kCatalogues);
 
+std::string pictureFor(const MakeupRow& row) {
+    return chosenPicture(row.pattern, row.selector, row.done, row.otherwise);
+}
+std::string pictureFor(const WornRow& row) {
+    return chosenPicture(row.pattern, row.selector, nullptr, row.ifNone);
+}
+
 // --- Category menu --------------------------------------------------------------------------------------
 
 // Buttons "Main_Button_<n>.png" at (x sx, y sy - I5Height). Folded, all sit under button 1; buttons 5 to 7
@@ -125,10 +132,8 @@ std::unique_ptr<Scene> DressupView::createScene() {
 
 std::vector<std::string> DressupView::lookPictures() {
     std::vector<std::string> files;
-    for (const MakeupRow& row : kMakeup)
-        files.push_back(chosenPicture(row.pattern, row.selector, row.done, row.otherwise));
-    for (const WornRow& row : kWorn)
-        files.push_back(chosenPicture(row.pattern, row.selector, nullptr, row.ifNone));
+    for (const MakeupRow& row : kMakeup) files.push_back(pictureFor(row));
+    for (const WornRow& row : kWorn) files.push_back(pictureFor(row));
     return files;
 }
 
@@ -213,7 +218,7 @@ void DressupView::addCharacter() {
     bride_->setPosition(kWornAt);
 
     for (const MakeupRow& row : kMakeup) {
-        const std::string picture = chosenPicture(row.pattern, row.selector, row.done, row.otherwise);
+        const std::string picture = pictureFor(row);
         std::unique_ptr<Sprite> s;
         if (row.hue) {
             auto h = SpriteWithHue::create(picture);
@@ -228,7 +233,7 @@ void DressupView::addCharacter() {
     }
 
     for (const WornRow& row : kWorn) {
-        auto s = SpriteWithHue::create(chosenPicture(row.pattern, row.selector, nullptr, row.ifNone));
+        auto s = SpriteWithHue::create(pictureFor(row));
         s->setPosition(kWornAt);
         s->setHue(hueForValue(*row.hueFrom));
         worn_[row.category] = character_->addChild(std::move(s), row.z);

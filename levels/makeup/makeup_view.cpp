@@ -269,8 +269,7 @@ void MakeupView::tapStepTool(int k) {
 
 void MakeupView::tapDoneButton() {
     // Every tap within the second before the loading screen would queue another one; the level ends once.
-    if (doneTapped_) return;
-    doneTapped_ = true;
+    if (panel_->isLevelEnding()) return;
     panel_->endLevel(); // restart is ignored from now on
     addCompletionFlowers(*this, sx_, sy_, kCompletionFlowersZ);
     TapSound();

@@ -160,7 +160,6 @@ class MakeupView : public engine::Layer {
     bool navigationLock_ = false;
     bool toolLock_ = false;
     int panelIndex_ = 0;
-    bool doneTapped_ = false;
 
     engine::Sprite* background_ = nullptr;
     engine::Sprite* face_ = nullptr;
