@@ -25,16 +25,7 @@ std::unique_ptr<Scene> sceneOf(const char* name, Layer** out = nullptr) {
     return scene;
 }
 
-class DirectorTest : public EngineTest {
-  protected:
-    std::vector<std::string> sceneEvents() const {
-        std::vector<std::string> out;
-        for (const auto& line : traceLines)
-            if (auto p = line.find("\"ev\":\"scene\",\"name\":\""); p != std::string::npos)
-                out.push_back(line.substr(p + 21, line.find('"', p + 21) - (p + 21)));
-        return out;
-    }
-};
+using DirectorTest = EngineTest;
 
 } // namespace
 
@@ -56,10 +47,10 @@ TEST_F(DirectorTest, FadeKeepsTheOldSceneUntilItEndsAndStartsTheNewOneAtOnce) {
     EXPECT_EQ(secondTicks, 15) << "the new scene runs from the start of the fade";
     EXPECT_EQ(firstTicks, 16) << "and so does the old one";
     frames(44);
-    EXPECT_EQ(sceneEvents(), std::vector<std::string>{"First"});
+    EXPECT_EQ(scenesEntered(), std::vector<std::string>{"First"});
     frames(1);
     EXPECT_FALSE(director().isInTransition());
-    EXPECT_EQ(sceneEvents(), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(scenesEntered(), (std::vector<std::string>{"First", "Second"}));
     EXPECT_EQ(director().getRunningScene()->contentName(), std::string("Second"));
 }
 
@@ -98,7 +89,7 @@ TEST_F(DirectorTest, ReplaceWithoutFadeAndPushPopChangeAtTheEndOfTheFrame) {
     frames(1);
     director().popScene(); // the last scene stays
     frames(1);
-    EXPECT_EQ(sceneEvents(), (std::vector<std::string>{"Home", "Level", "Popup", "Level"}));
+    EXPECT_EQ(scenesEntered(), (std::vector<std::string>{"Home", "Level", "Popup", "Level"}));
     EXPECT_EQ(director().sceneStackDepth(), 1u);
 }
 
@@ -227,7 +218,7 @@ TEST_F(DirectorTest, OneSceneChangeWinsWhateverTheScenesDelayedStepsAskLater) {
         traceLines.clear();
         c.play(*a);
         seconds(2.5);
-        EXPECT_EQ(sceneEvents(), c.entered);
+        EXPECT_EQ(scenesEntered(), c.entered);
     }
 
     // Changes asked outside any scene's code are always taken, in order.
@@ -235,5 +226,5 @@ TEST_F(DirectorTest, OneSceneChangeWinsWhateverTheScenesDelayedStepsAskLater) {
     director().replaceScene(sceneOf("C"));
     director().replaceScene(sceneOf("D"));
     frames(1);
-    EXPECT_EQ(sceneEvents(), (std::vector<std::string>{"C", "D"}));
+    EXPECT_EQ(scenesEntered(), (std::vector<std::string>{"C", "D"}));
 }

@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/headless_environment.h"
-#include "tools/sanitizer_defaults.h"
-
 namespace fs = std::filesystem;
 
 TEST(GameLibrary, LoadsWithDlopenAndPlaysThroughItsSdlMain) {
@@ -53,10 +50,4 @@ TEST(GameLibrary, LoadsWithDlopenAndPlaysThroughItsSdlMain) {
         << trace.str();
     EXPECT_NE(trace.str().find("\"ev\":\"music\",\"file\":\"SouthIndianMusic.mp3\""), std::string::npos);
     fs::remove_all(dir);
-}
-
-int main(int argc, char** argv) {
-    setHeadlessTestEnvironment();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -48,6 +48,17 @@ void EngineTest::TearDown() {
     d.textureCache().removeUnusedTextures();
 }
 
+std::vector<std::string> EngineTest::scenesEntered() const {
+    std::vector<std::string> names;
+    const std::string key = "\"ev\":\"scene\",\"name\":\"";
+    for (const auto& line : traceLines)
+        if (auto at = line.find(key); at != std::string::npos) {
+            const size_t from = at + key.size();
+            names.push_back(line.substr(from, line.find('"', from) - from));
+        }
+    return names;
+}
+
 void EngineTest::frames(int n) {
     // Files the image writer has in hand are written within the frame, so a test knows when they are
     // there (a test that wants one in flight holds the writer).

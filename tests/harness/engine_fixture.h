@@ -48,7 +48,8 @@ class EngineTest : public ::testing::Test {
     engine::TexturePtr solidTexture(const std::string& key, int w, int h, engine::Color4B straightColor);
     std::string tempDir(); // a fresh writable directory for this test
 
-    std::vector<std::string> traceLines; // every trace line written during the test
+    std::vector<std::string> traceLines;            // every trace line written during the test
+    std::vector<std::string> scenesEntered() const; // from the trace, in order: each scene's layer class
 
   private:
     double startTime_ = 0;

@@ -221,11 +221,10 @@ TEST(JniGameRun, TheGameReachesTheJavaHostClassNamedOnItsCommandLine) {
     const fs::path journal =
         fs::temp_directory_path() / ("zirvalo-jni-journal-" + std::to_string(::getpid()));
     fs::remove(journal);
-    ::setenv("ZIRVALO_HOST_JOURNAL", journal.c_str(), 1);
     testing_support::ScriptRun run("tests/jni/java_host.script", 1,
                                    "--java-class-path '" ZIRVALO_JAVA_TEST_CLASSES
-                                   "' --host-class zirvalo/test/RecordingHost");
-    ::unsetenv("ZIRVALO_HOST_JOURNAL");
+                                   "' --host-class zirvalo/test/RecordingHost",
+                                   testing_support::Launch{{{"ZIRVALO_HOST_JOURNAL", journal.string()}}});
     ASSERT_TRUE(run.succeeded()) << run.command();
     std::stringstream text;
     text << std::ifstream(journal).rdbuf();
@@ -239,9 +238,7 @@ TEST(JniGameRun, AHostClassThatCannotBeFoundGivesOneWarningAndTheGamePlaysOn) {
                                    "--java-class-path '" ZIRVALO_JAVA_TEST_CLASSES
                                    "' --host-class zirvalo/test/NoSuchHost");
     ASSERT_TRUE(run.succeeded()) << run.command();
-    std::stringstream err;
-    err << std::ifstream(run.dir() / "stderr.txt").rdbuf();
-    const std::string text = err.str();
+    const std::string& text = run.errors();
     const size_t first = text.find("zirvalo/test/NoSuchHost not found");
     EXPECT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find("zirvalo/test/NoSuchHost not found", first + 1), std::string::npos) << text;

@@ -28,17 +28,6 @@ class SceneChangeTest : public testing_support::GameTest {
         GameTest::TearDown();
     }
 
-    // The scenes entered since the test began, in order (from the trace).
-    std::vector<std::string> scenesEntered() const {
-        std::vector<std::string> names;
-        const std::string key = "\"ev\":\"scene\",\"name\":\"";
-        for (const auto& line : traceLines)
-            if (auto at = line.find(key); at != std::string::npos) {
-                const size_t from = at + key.size();
-                names.push_back(line.substr(from, line.find('"', from) - from));
-            }
-        return names;
-    }
     // Opens the settings panel and waits until its buttons react.
     void openPanel(const SettingsPanel& panel) {
         tapNode(panel.settingsButton());

@@ -25,12 +25,16 @@ class ScenePicturesTest : public GameTest {
         director().endAllScenes();
         cache().removeAll();
     }
-    void prepareFully(int levelNo) {
-        prepareSceneForLevel(levelNo);
-        for (int i = 0; i < 600 && cache().preparing(); ++i) {
+    // Frames, with a little real time each for the workers, while the cache prepares (at most `limit`).
+    void waitWhilePreparing(int limit = 600) {
+        for (int i = 0; i < limit && cache().preparing(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             frames(1);
         }
+    }
+    void prepareFully(int levelNo) {
+        prepareSceneForLevel(levelNo);
+        waitWhilePreparing();
         ASSERT_FALSE(cache().preparing());
     }
 };
@@ -113,10 +117,7 @@ TEST_F(ScenePicturesTest, ABrokenPictureFailsOnceAndStoppingEarlyIsClean) {
     emptyCache();
     const int warnings = warningCount();
     cache().prepare({"broken.png", "good.png"});
-    for (int i = 0; i < 600 && cache().preparing(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        frames(1);
-    }
+    waitWhilePreparing();
     const int decodes = cache().mainThreadDecodes();
     EXPECT_TRUE(Sprite::create("broken.png")->isEmpty());
     EXPECT_TRUE(Sprite::create("broken.png")->isEmpty());
@@ -130,10 +131,7 @@ TEST_F(ScenePicturesTest, ABrokenPictureFailsOnceAndStoppingEarlyIsClean) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
     prepareSceneForLevel(3);
     cache().releasePrepared();
-    for (int i = 0; i < 400 && cache().preparing(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        frames(1);
-    }
+    waitWhilePreparing(400);
     EXPECT_FALSE(cache().preparing());
     EXPECT_EQ(cache().count(), 0u);
 }
