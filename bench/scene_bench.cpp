@@ -31,6 +31,7 @@ void BM_SceneFrame(benchmark::State& state) {
     for (size_t b = 0; b < static_cast<size_t>(BatchBreak::Count); ++b)
         state.counters[names[b]] = d.renderer().batchBreaks(static_cast<BatchBreak>(b));
     state.counters["texture_MB"] = static_cast<double>(d.textureCache().bytesHeld()) / (1 << 20);
+    state.counters["textures"] = static_cast<double>(d.textureCache().count()); // one page each: no atlases
     d.endAllScenes();
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
