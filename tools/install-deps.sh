@@ -15,7 +15,8 @@ PACKAGES="
   aapt zipalign apksigner android-framework-res default-jdk-headless
   xdg-utils
   desktop-file-utils appstream
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libc++-dev libc++abi-dev
+  locales
 "
 missing=""
 for p in $PACKAGES; do

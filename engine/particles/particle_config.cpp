@@ -1,12 +1,12 @@
 #include "engine/particles/particle_config.h"
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/particles/plist.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -109,9 +109,7 @@ std::optional<double> numberOf(const PlistValue& v) {
         const char* e = b + v.string.size();
         while (b < e && (*b == ' ' || *b == '+')) ++b;
         while (e > b && e[-1] == ' ') --e;
-        double d = 0;
-        const auto [end, ec] = std::from_chars(b, e, d);
-        if (ec == std::errc() && end == e && b != e) return d;
+        if (b != e) return parseDouble(std::string_view(b, size_t(e - b)));
     }
     return std::nullopt;
 }

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "engine/number_text.h"
 
 namespace engine {
 
@@ -273,8 +276,9 @@ class Reader {
         if (b < e && text[b] == '+') ++b;
         out.number = 0;
         if (b == e) return true; // some exporters write <integer></integer> for zero
-        const auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, out.number);
-        if (ec != std::errc() || end != text.data() + e) return fail("bad number '" + text + "'");
+        const std::optional<double> number = parseDouble(std::string_view(text).substr(b, e - b));
+        if (!number) return fail("bad number '" + text + "'");
+        out.number = *number;
         return true;
     }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/number_text.h"
+
 namespace engine {
 
 namespace {
@@ -99,11 +101,9 @@ std::optional<bool> readBool(std::string_view value) {
 }
 
 std::optional<float> readScale(std::string_view value) {
-    double d = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
-    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(d) || d <= 0 || d > 1e4)
-        return std::nullopt;
-    return float(d);
+    const std::optional<double> d = parseDouble(value);
+    if (!d || !std::isfinite(*d) || *d <= 0 || *d > 1e4) return std::nullopt;
+    return float(*d);
 }
 
 bool parse(std::string_view text, TextureAtlas& atlas, std::string& error) {
