@@ -69,6 +69,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
         auto value = [&](std::string& into) { return takeFlagValue(argc, argv, i, into, error); };
         if (flag == "--headless")
             o.window.headless = true;
+        else if (flag == "--fullscreen")
+            o.window.fullscreen = true;
         else if (flag == "--fixed-step")
             o.fixedStep = true;
         else if (flag == "--verbose")
@@ -105,6 +107,7 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
 const char* launchOptionsUsage() {
     return "  --headless            no window: SDL's offscreen video driver, no audio device needed\n"
            "  --size WxH            the window's size in pixels (default: the largest 3:4 size that fits)\n"
+           "  --fullscreen          start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --fixed-step          every frame advances exactly 1/60 s\n"
            "  --script FILE         play a script of input commands; the game quits at its end\n"
            "  --record FILE         write this run's input as a script that replays it\n"
@@ -190,6 +193,17 @@ int runApplication(Application& app, const LaunchOptions& options) {
         applyLifecycleNotes();
         return true;
     };
+    // Touches map through the window's size as the platform has it, and the picture is drawn over the
+    // drawable from the next frame. A recorded run replays the resize before the touches that follow it.
+    auto followWindowSize = [&] {
+        GLView* view = director.getOpenGLView();
+        if (!view || !view->refreshSize()) return;
+        if (!options.recordFile.empty()) {
+            const Size size = view->getWindowSize();
+            recorder.input("resize " + std::to_string(int(size.width)) + " " +
+                           std::to_string(int(size.height)));
+        }
+    };
     takeLifecycleNotes(); // none from before this loop
     SDL_AddEventWatch(noteLifecycle, nullptr);
     quitRequested = false;
@@ -226,13 +240,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
                     director.keyReleased(KeyBack);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && director.getOpenGLView()) {
-                    // Touches map through the new size; the picture is stretched over it from the next
-                    // frame. A recorded run replays the resize before the touches that follow it.
-                    director.getOpenGLView()->setFrameSize(e.window.data1, e.window.data2);
-                    if (!options.recordFile.empty())
-                        recorder.input("resize " + std::to_string(e.window.data1) + " " +
-                                       std::to_string(e.window.data2));
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    followWindowSize();
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     goToBackground(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -244,6 +253,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
             }
         }
         applyLifecycleNotes();
+        // Some platforms change the size without a resize event (a phone's surface, a browser canvas).
+        followWindowSize();
         if (!director.isAnimating()) {
             // The loop is stopped: no time passes until the app comes back. A script goes on (it may
             // bring the app back), its waits passing no game time.

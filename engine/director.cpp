@@ -57,9 +57,9 @@ Size Director::getVisibleSize() const {
 
 Vec2 Director::windowToWorld(Vec2 px) const {
     if (!view_) return px;
-    const Size frame = view_->getFrameSize(), world = getVisibleSize();
-    if (frame.width <= 0 || frame.height <= 0) return px;
-    return {px.x * world.width / frame.width, (frame.height - px.y) * world.height / frame.height};
+    const Size window = view_->getWindowSize(), world = getVisibleSize();
+    if (window.width <= 0 || window.height <= 0) return px;
+    return {px.x * world.width / window.width, (window.height - px.y) * world.height / window.height};
 }
 
 // --- Scenes -----------------------------------------------------------------------------------------

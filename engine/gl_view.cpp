@@ -15,6 +15,19 @@ namespace {
 constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
 GLContextAttrs contextAttrs;
 WindowOptions defaultOptions;
+
+void setContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, contextAttrs.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, contextAttrs.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, contextAttrs.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, contextAttrs.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, contextAttrs.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, contextAttrs.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
 } // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& a) {
@@ -53,18 +66,17 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
         w = h * 3 / 4;
         if (w > usable.w) w = usable.w, h = w * 4 / 3;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, contextAttrs.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, contextAttrs.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, contextAttrs.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, contextAttrs.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, contextAttrs.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, contextAttrs.stencil);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const Uint32 flags =
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    setContextAttributes();
+#if defined(__ANDROID__)
+    // The phone gives the whole screen whatever is asked (immersive full screen), and the game stays
+    // upright: without the hint SDL lets a resizable window follow the sensor, over the manifest's lock.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    const Uint32 placement = SDL_WINDOW_FULLSCREEN_DESKTOP;
+#else
+    const Uint32 placement = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+#endif
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | placement |
+                         (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
@@ -77,20 +89,46 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    SDL_GL_MakeCurrent(window, context);
     SDL_SetWindowMinimumSize(window, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));
-    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    auto view = std::unique_ptr<GLView>(new GLView());
+    view->window_ = window;
+    view->context_ = context;
+    view->headless_ = options.headless;
+    view->contextMadeCurrent();
+    // What the platform gave, which need not be what was asked.
+    view->refreshSize();
+    return view;
+}
+
+void GLView::contextMadeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    SDL_GL_SetSwapInterval(headless_ ? 0 : 1);
     // Decoders (on any thread) refuse a picture no texture could hold before allocating its pixels.
     GLint maxTextureSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
     setMaxDecodeSide(maxTextureSide);
-    auto view = std::unique_ptr<GLView>(new GLView());
-    view->window_ = window;
-    view->context_ = context;
-    view->width_ = w;
-    view->height_ = h;
-    view->headless_ = options.headless;
-    return view;
+}
+
+bool GLView::recreateContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    setContextAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    if (!context) {
+        logWarning("window", std::string("cannot create a new GL ES 2 context: ") + SDL_GetError());
+        return false;
+    }
+    context_ = context;
+    contextMadeCurrent();
+    return true;
+}
+
+void GLView::adoptCurrentContext() {
+    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) {
+        // SDL made this one after the old one was lost, and owns nothing of the old one any more.
+        context_ = current;
+        contextMadeCurrent();
+    }
 }
 
 GLView::~GLView() {
@@ -98,10 +136,16 @@ GLView::~GLView() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void GLView::setFrameSize(int width, int height) {
-    if (width < 1 || height < 1) return;
-    width_ = width;
-    height_ = height;
+bool GLView::refreshSize() {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (w < 1 || h < 1) return false;
+    if (dw < 1 || dh < 1) dw = w, dh = h;
+    const bool changed = w != windowWidth_ || h != windowHeight_ || dw != frameWidth_ || dh != frameHeight_;
+    windowWidth_ = w, windowHeight_ = h;
+    frameWidth_ = dw, frameHeight_ = dh;
+    return changed;
 }
 
 void GLView::requestWindowSize(int width, int height) {
@@ -132,18 +176,6 @@ void GLView::setIcon(const Image& icon) {
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     if (width > 0 && height > 0) design_ = {width, height};
-}
-
-int GLView::drawableWidth() const {
-    int w = width_, h = height_;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return w > 0 ? w : width_;
-}
-
-int GLView::drawableHeight() const {
-    int w = width_, h = height_;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return h > 0 ? h : height_;
 }
 
 void GLView::swapBuffers() {

@@ -18,12 +18,13 @@ using namespace engine;
 namespace {
 
 // A headless window of `width` x `height` pixels made by the host, then the delegate's launch.
-bool launchOn(int width, int height, AppDelegate& app, std::vector<std::string>& trace) {
+bool launchOn(int width, int height, AppDelegate& app, std::vector<std::string>& trace,
+              bool fullscreen = false) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
     trace::setListener([&trace](const std::string& line) { trace.push_back(line); });
     resetGlobalsForTesting();
     app.initGLContextAttrs();
-    auto view = GLView::create("test", WindowOptions{true, width, height});
+    auto view = GLView::create("test", WindowOptions{true, width, height, fullscreen});
     if (!view) return false;
     Director::instance().setOpenGLView(std::move(view));
     return app.applicationDidFinishLaunching();
@@ -66,6 +67,28 @@ TEST(AppDelegate, PixelFactorsComeFromTheScreenAndTheDesignSpaceFromTheGame) {
         trace::setListener(nullptr);
         Director::destroy();
     }
+}
+
+// A phone gives the whole screen whatever size was asked; here full screen on SDL's offscreen display
+// (1024 x 768) stands in for it. The factors, the drawing and the touches follow what was given.
+TEST(AppDelegate, PixelFactorsComeFromTheSizeThePlatformGaveNotTheSizeAsked) {
+    std::vector<std::string> trace;
+    AppDelegate app;
+    ASSERT_TRUE(launchOn(600, 800, app, trace, true));
+    Director& d = Director::instance();
+    const Size frame = d.getOpenGLView()->getFrameSize();
+    ASSERT_NE(frame.width, 600) << "the platform gave the size asked: nothing is tested";
+    EXPECT_EQ(frame.width, 1024);
+    EXPECT_EQ(frame.height, 768);
+    EXPECT_FLOAT_EQ(SCALE_RATIO_X, 1024.0f / 768);
+    EXPECT_FLOAT_EQ(SCALE_RATIO_Y, 0.75f);
+    EXPECT_FLOAT_EQ(SCALE_RATIO, (1024.0f / 768 + 0.75f) / 2);
+    // A touch at the given window's far corner is the design space's far corner.
+    const Vec2 corner = d.windowToWorld({1024, 0});
+    EXPECT_FLOAT_EQ(corner.x, 768);
+    EXPECT_FLOAT_EQ(corner.y, 1024);
+    trace::setListener(nullptr);
+    Director::destroy();
 }
 
 TEST(AppDelegate, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
