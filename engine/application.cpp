@@ -17,6 +17,7 @@
 #include "engine/file_utils.h"
 #include "engine/flags.h"
 #include "engine/frame_fence.h"
+#include "engine/gl_resource.h"
 #include "engine/http/http_client.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -166,6 +167,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
     const bool unpaced = options.window.headless && options.fixedStep;
     std::optional<FrameFence> fence;
     if (unpaced) fence.emplace(1);
+    int lossesFenced = glcontext::losses();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -239,6 +241,15 @@ int runApplication(Application& app, const LaunchOptions& options) {
                     e.key.keysym.sym == SDLK_AC_BACK)
                     director.keyReleased(KeyBack);
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                // Taken from the queue while the context still works: SDL lets go of it (and the
+                // platform may drop it) only once the app has seen this.
+                director.saveBeforeContextLoss();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
+                director.contextWasReset();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     followWindowSize();
@@ -280,6 +291,11 @@ int runApplication(Application& app, const LaunchOptions& options) {
             if (!scriptStep(dt)) break;
             if (!director.isAnimating()) continue; // the script sent the app to the background
         }
+        if (fence && glcontext::losses() != lossesFenced) {
+            fence.emplace(1); // the pending fences belonged to the context that went
+            lossesFenced = glcontext::losses();
+        }
+        glcontext::dropSaved(); // the context outlived the background, if the app was there
         director.step(dt);
         director.drawFrame();
         director.getOpenGLView()->swapBuffers();

@@ -1,9 +1,12 @@
 #include "engine/director.h"
 
+#include "engine/gl_resource.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/acting_node.h"
+#include "engine/log.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -48,6 +51,26 @@ Renderer& Director::renderer() {
 
 void Director::setOpenGLView(std::unique_ptr<GLView> view) {
     view_ = std::move(view);
+}
+
+void Director::saveBeforeContextLoss() {
+    if (view_) glcontext::saveAll();
+}
+
+void Director::contextWasReset() {
+    if (!view_) return;
+    view_->adoptCurrentContext();
+    glcontext::lostAll();
+    // After the owners forgot their names, so that the programs the renderer lets go delete nothing.
+    if (renderer_) renderer_->contextLost();
+    glcontext::restoreAll();
+    trace::glContext(glcontext::losses());
+}
+
+bool Director::replaceGLContext() {
+    if (!view_ || !view_->recreateContext()) return false;
+    contextWasReset();
+    return true;
 }
 
 Size Director::getVisibleSize() const {

@@ -80,6 +80,17 @@ class Director {
     Size getWinSize() const { return getVisibleSize(); }
     Vec2 windowToWorld(Vec2 windowPixels) const; // window pixels (origin top left) to design units
 
+    // --- GL context -----------------------------------------------------------------------------------
+    // The app goes to the background, where the context may be lost: what was drawn into render
+    // textures is read back while it still works (the frame loop drops it again at its next frame).
+    void saveBeforeContextLoss();
+    // The platform made a new context after losing the old one (current now): every texture, program,
+    // buffer and render texture is made again, and GL state the engine had cached is forgotten.
+    void contextWasReset();
+    // Drops the context and makes a new one, then as contextWasReset (the desktop's way to take the
+    // path a phone takes). False when no new context could be made.
+    bool replaceGLContext();
+
     // --- Input from the platform (window pixels) -----------------------------------------------------------
     void touchBeganAt(Vec2 windowPixels);
     void touchMovedTo(Vec2 windowPixels);

@@ -1,7 +1,7 @@
 // The engine's public headers, in one include: what a scene can use. Game code includes these and no
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
 // Inner parts, not for scenes: action_manager.h, acting_node.h, image_exif.h, image_tiff.h, jni/,
-// http/certificate_store.h, number_text.h, particles/, skeleton/, ui/widget_support.h.
+// gl_resource.h, http/certificate_store.h, number_text.h, particles/, skeleton/, ui/widget_support.h.
 #pragma once
 
 // Application, window and frame loop

@@ -89,6 +89,19 @@ const Texture* Renderer::whiteTexture() {
     return white_.get();
 }
 
+void Renderer::contextLost() {
+    vertices_.clear();
+    indices_.clear();
+    batchUnits_ = 0;
+    state_ = nullptr;
+    vbo_ = ibo_ = 0;
+    // Made again on first use, with their samplers set; their names are already forgotten.
+    for (auto& programs : batchPrograms_)
+        for (ProgramPtr& program : programs) program.reset();
+    gl_ = GlState{};
+    unitLimit_ = 0;
+}
+
 void Renderer::resetStats() {
     drawCalls_ = 0;
     breaks_.fill(0);

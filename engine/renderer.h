@@ -88,6 +88,10 @@ class Renderer {
     void pushClip(const Rect& world);
     void popClip();
 
+    // The GL context was lost and its owners have forgotten their names: forget every buffer, program
+    // and binding; they are made again as the next draws need them.
+    void contextLost();
+
     int drawCalls() const { return drawCalls_; }
     // Batches sent early, by cause, since the last resetStats (the last batch of a frame is not a break).
     int batchBreaks(BatchBreak why) const { return breaks_[static_cast<size_t>(why)]; }

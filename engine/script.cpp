@@ -49,6 +49,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, std::vector<std:
             ok = bool(in >> c.a.x >> c.a.y) && c.a.x >= 1 && c.a.y >= 1 && c.a.x <= 16384 && c.a.y <= 16384;
         else if (word == "background" || word == "foreground")
             c.kind = word == "background" ? ScriptCommand::Background : ScriptCommand::Foreground;
+        else if (word == "context-loss")
+            c.kind = ScriptCommand::ContextLoss;
         else if (word == "quit")
             c.kind = ScriptCommand::Quit;
         else
@@ -88,6 +90,11 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
             ++index_;
             continue;
         }
+        case ScriptCommand::ContextLoss:
+            // Between frames, as a device loses it: every GL object goes and is made again.
+            if (!d.replaceGLContext()) logWarning("script", "the GL context could not be made again");
+            ++index_;
+            continue;
         case ScriptCommand::Quit:
             quit_ = true;
             index_ = commands_.size();

@@ -20,7 +20,21 @@ namespace engine {
 class Director;
 
 struct ScriptCommand {
-    enum Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Shot, Resize, Background, Foreground, Quit } kind;
+    enum Kind {
+        Wait,
+        Down,
+        Move,
+        Up,
+        Tap,
+        Drag,
+        KeyBack,
+        Shot,
+        Resize,
+        Background,
+        Foreground,
+        ContextLoss,
+        Quit
+    } kind;
     Vec2 a, b;
     double seconds = 0;
     std::string file;

@@ -108,4 +108,8 @@ void missing(const std::string& f) {
     emit("\"ev\":\"missing\",\"file\":" + jsonString(f));
 }
 
+void glContext(int lostSoFar) {
+    emit("\"ev\":\"gl-context\",\"restored\":" + std::to_string(lostSoFar));
+}
+
 } // namespace engine::trace
