@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::setMinimumLogLevel(line.launch.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
-    // The settings file, then the flags over it.
+    // Every launch from the launch state, a second one in the same process too: the defaults, then the
+    // settings file, then the flags over it.
+    resetSettings();
+    resetGlobals();
     loadSettingsFile(defaultSettingsFile());
     for (const auto& [flag, value] : line.settings) applySettingFlag(flag, value);
     rate_link = settings().storeLink; // the link as the settings finally say

@@ -9,8 +9,8 @@
 
 namespace {
 
-Settings& current() {
-    static Settings s{
+Settings defaults() {
+    return {
         "https://play.google.com/store/apps/details?id=com.quellora.zirvalo",
         "org/quellora/zirvalo/AppActivity",
         "", // no promotion server unless one is configured
@@ -18,6 +18,10 @@ Settings& current() {
         "", // more games shows the store page unless a page is configured
         "", // the desktop host, not a Java one
     };
+}
+
+Settings& current() {
+    static Settings s = defaults();
     return s;
 }
 
@@ -42,6 +46,10 @@ std::string trimmed(const std::string& s) {
 
 const Settings& settings() {
     return current();
+}
+
+void resetSettings() {
+    current() = defaults();
 }
 
 std::string moreGamesPage() {

@@ -23,6 +23,7 @@ struct Settings {
 std::string moreGamesPage();
 
 const Settings& settings();
+void resetSettings(); // the defaults again, before a launch reads the file and the flags
 std::string defaultSettingsFile();
 // Reads a settings file over the current values; a missing file changes nothing. Lines it cannot read
 // are reported and skipped. Answers false only when the file exists but cannot be read.

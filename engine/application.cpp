@@ -130,6 +130,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // A second launch in the same process (Android keeps the library loaded) starts as the first did.
+    forgetWarningsOnce();
     GLView::setDefaultWindowOptions(options.window);
     FileUtils& files = FileUtils::instance();
 #if defined(__ANDROID__) // relative names are read from the app package's assets
@@ -137,7 +139,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
 #else
     files.setSearchPaths({options.assetsDir.empty() ? executableDir() + "assets" : options.assetsDir});
 #endif
-    if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
+    files.setWritablePath(options.writableDir); // empty: the platform's default
     if (options.seed) seedRandom(*options.seed);
     if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
 

@@ -50,6 +50,11 @@ void logWarningOnce(const char* module, const std::string& key, const std::strin
     logWarning(module, text);
 }
 
+void forgetWarningsOnce() {
+    std::lock_guard lock(logMutex);
+    warnedKeys.clear();
+}
+
 void setMinimumLogLevel(LogLevel level) {
     std::lock_guard lock(logMutex);
     minimum = level;

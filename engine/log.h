@@ -17,6 +17,8 @@ void logDebug(const char* module, const std::string& text);                   //
 
 // Warns about `key` (usually a file name) only the first time it is seen for this module.
 void logWarningOnce(const char* module, const std::string& key, const std::string& text);
+// A new launch in the same process: what logWarningOnce said may be said again.
+void forgetWarningsOnce();
 
 // Lines below this level are not written; warnings and errors are always written and counted.
 void setMinimumLogLevel(LogLevel level);

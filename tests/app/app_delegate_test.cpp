@@ -22,7 +22,7 @@ bool launchOn(int width, int height, AppDelegate& app, std::vector<std::string>&
               bool fullscreen = false) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
     trace::setListener([&trace](const std::string& line) { trace.push_back(line); });
-    resetGlobalsForTesting();
+    resetGlobals();
     app.initGLContextAttrs();
     auto view = GLView::create("test", WindowOptions{true, width, height, fullscreen});
     if (!view) return false;
@@ -119,7 +119,7 @@ TEST(AppDelegate, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
 
 TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResizedAndMadeFullScreen) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
-    resetGlobalsForTesting();
+    resetGlobals();
     const WindowOptions saved = GLView::defaultWindowOptions();
     GLView::setDefaultWindowOptions(WindowOptions{true, 300, 400});
     AppDelegate app;

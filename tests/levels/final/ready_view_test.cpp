@@ -130,7 +130,7 @@ TEST_F(ReadyViewTest, LookGlobalsPickThePictures) {
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.what);
-        resetGlobalsForTesting();
+        resetGlobals();
         look.set();
         open();
         for (auto [item, want] : look.bride) {
