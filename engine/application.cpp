@@ -50,6 +50,12 @@ std::vector<bool> takeLifecycleNotes() {
     return noted;
 }
 bool quitRequested = false;
+
+#if defined(__ANDROID__)
+constexpr bool kAlwaysFullscreen = true; // the phone's screen is the window
+#else
+constexpr bool kAlwaysFullscreen = false;
+#endif
 } // namespace
 
 std::string executableDir() {
@@ -238,11 +244,15 @@ int runApplication(Application& app, const LaunchOptions& options) {
                     director.getOpenGLView()->toggleFullscreen();
                 break;
             }
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
+            case SDL_KEYUP: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                GLView* view = director.getOpenGLView();
+                if (key == SDLK_ESCAPE && view && view->isFullscreen() && !kAlwaysFullscreen)
+                    view->toggleFullscreen(); // where players press it to leave full screen
+                else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
                     director.keyReleased(KeyBack);
                 break;
+            }
             case SDL_APP_WILLENTERBACKGROUND:
                 // Taken from the queue while the context still works: SDL lets go of it (and the
                 // platform may drop it) only once the app has seen this.

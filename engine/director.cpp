@@ -40,6 +40,7 @@ Director::~Director() {
     // Textures and programs must go while the GL context still exists.
     textures_.removeAll();
     renderer_.reset();
+    bars_ = LetterboxBars();
     audio_.shutdown();
     view_.reset();
 }
@@ -75,14 +76,19 @@ bool Director::replaceGLContext() {
 
 Size Director::getVisibleSize() const {
     if (!view_) return {0, 0};
-    return view_->hasDesignResolution() ? view_->getDesignResolutionSize() : view_->getFrameSize();
+    if (view_->hasDesignResolution()) return view_->getDesignResolutionSize();
+    const PixelRect content = view_->contentPixels(); // the frame, or its part between bars
+    return {float(content.width), float(content.height)};
 }
 
 Vec2 Director::windowToWorld(Vec2 px) const {
     if (!view_) return px;
-    const Size window = view_->getWindowSize(), world = getVisibleSize();
-    if (window.width <= 0 || window.height <= 0) return px;
-    return {px.x * world.width / window.width, (window.height - px.y) * world.height / window.height};
+    // Through the rectangle the picture is drawn in (the whole window unless it has bars).
+    const Rect content = view_->contentInWindow();
+    const Size world = getVisibleSize();
+    if (content.size.width <= 0 || content.size.height <= 0) return px;
+    return {(px.x - content.minX()) * world.width / content.size.width,
+            (content.maxY() - px.y) * world.height / content.size.height};
 }
 
 // --- Scenes -----------------------------------------------------------------------------------------
@@ -261,7 +267,8 @@ void Director::drawFrame() {
     if (!view_) return;
     Renderer& r = renderer();
     const Size world = getVisibleSize();
-    r.beginFrame(view_->drawableWidth(), view_->drawableHeight(), world);
+    const PixelRect content = view_->contentPixels();
+    r.beginFrame(content.width, content.height, world, content.x, content.y);
     Scene* shown = getRunningScene();
     float black = 0;
     if (isInTransition()) {
@@ -278,6 +285,7 @@ void Director::drawFrame() {
         const auto a = static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f);
         r.drawRect({{0, 0}, world}, {0, 0, 0, a});
     }
+    if (view_->hasBars()) bars_.draw(r, content, view_->drawableWidth(), view_->drawableHeight());
     r.endFrame();
 }
 

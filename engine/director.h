@@ -26,6 +26,7 @@
 #include "engine/gl_view.h"
 #include "engine/image_writer.h"
 #include "engine/input.h"
+#include "engine/letterbox_bars.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -140,6 +141,7 @@ class Director {
     AudioEngine audio_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<GLView> view_;
+    LetterboxBars bars_;
 
     std::vector<std::unique_ptr<Scene>> stack_;
     std::deque<SceneOp> ops_;

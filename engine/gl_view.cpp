@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/log.h"
@@ -145,7 +146,35 @@ bool GLView::refreshSize() {
     const bool changed = w != windowWidth_ || h != windowHeight_ || dw != frameWidth_ || dh != frameHeight_;
     windowWidth_ = w, windowHeight_ = h;
     frameWidth_ = dw, frameHeight_ = dh;
+    placeContent();
     return changed;
+}
+
+void GLView::setAspectLimits(float narrowest, float widest) {
+    narrowest_ = narrowest;
+    widest_ = widest;
+    placeContent();
+}
+
+void GLView::placeContent() {
+    content_ = {0, 0, frameWidth_, frameHeight_};
+    if (frameWidth_ < 1 || frameHeight_ < 1) return;
+    const double aspect = double(frameWidth_) / frameHeight_;
+    if (widest_ > 0 && aspect > widest_) {
+        content_.width = std::max(1, int(std::lround(frameHeight_ * double(widest_))));
+        content_.x = (frameWidth_ - content_.width) / 2;
+    } else if (narrowest_ > 0 && aspect < narrowest_) {
+        content_.height = std::max(1, int(std::lround(frameWidth_ / double(narrowest_))));
+        content_.y = (frameHeight_ - content_.height) / 2;
+    }
+}
+
+Rect GLView::contentInWindow() const {
+    if (frameWidth_ < 1 || frameHeight_ < 1) return {{0, 0}, {float(windowWidth_), float(windowHeight_)}};
+    // Window coordinates can be fewer than pixels (a high-density display).
+    const float sx = float(windowWidth_) / frameWidth_, sy = float(windowHeight_) / frameHeight_;
+    const float top = float(frameHeight_ - content_.y - content_.height);
+    return {{content_.x * sx, top * sy}, {content_.width * sx, content_.height * sy}};
 }
 
 void GLView::requestWindowSize(int width, int height) {

@@ -9,6 +9,10 @@
 // window exists, and refreshSize() takes every later change; window coordinates, in which touches
 // arrive, can differ from the drawable's pixels (high-density displays).
 //
+// On a window whose shape is beyond the limits the game allows (setAspectLimits: a landscape desktop
+// window for a portrait game), the picture keeps the nearest allowed shape in the middle of the frame;
+// the rest are bars. Drawing and touches both go through that content rectangle.
+//
 // The GL context can be lost (a phone under memory pressure, a browser tab) or, here, replaced on
 // purpose: recreateContext() drops it and makes a new one, as a device that loses it would.
 #pragma once
@@ -31,6 +35,12 @@ struct GLContextAttrs {
 // cropping, the picture distorted when the window's aspect ratio differs.
 enum class ResolutionPolicy { ExactFit };
 
+// A rectangle of the drawable in pixels, from its bottom-left corner as GL counts.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct WindowOptions {
     bool headless = false;
     int width = 0, height = 0; // 0: the largest 3:4 size that fits the screen
@@ -52,6 +62,11 @@ class GLView {
     // Reads the window's and the drawable's sizes as SDL has them now; true when either changed. Sizes
     // below 1 (a window being minimised) leave the last ones.
     bool refreshSize();
+    // Width-to-height ratios the picture keeps, narrowest and widest; 0 for no limit on that side.
+    void setAspectLimits(float narrowest, float widest);
+    PixelRect contentPixels() const { return content_; } // where the picture is drawn
+    Rect contentInWindow() const;                        // the same in window coordinates, y down
+    bool hasBars() const { return content_.width != frameWidth_ || content_.height != frameHeight_; }
     // Asks the window system for this size; refreshSize() then reads what it got.
     void requestWindowSize(int width, int height);
     void toggleFullscreen(); // full screen on the current display, or back to the window
@@ -82,6 +97,9 @@ class GLView {
     void* context_ = nullptr;
     int frameWidth_ = 0, frameHeight_ = 0;
     int windowWidth_ = 0, windowHeight_ = 0;
+    float narrowest_ = 0, widest_ = 0;
+    PixelRect content_;
+    void placeContent();
     Size design_;
     bool headless_ = false;
 };

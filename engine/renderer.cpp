@@ -109,7 +109,7 @@ void Renderer::resetStats() {
 
 void Renderer::applyTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glViewport(0, 0, t.width, t.height);
+    glViewport(t.x, t.y, t.width, t.height);
 }
 
 Renderer::Scissor Renderer::currentScissor() const {
@@ -117,8 +117,9 @@ Renderer::Scissor Renderer::currentScissor() const {
     const Target& t = targets_.back();
     const Rect& c = clips_.back();
     const float sx = t.width / t.world.width, sy = t.height / t.world.height;
-    return {true, static_cast<int>(std::floor(c.minX() * sx)), static_cast<int>(std::floor(c.minY() * sy)),
-            static_cast<int>(std::ceil(c.size.width * sx)), static_cast<int>(std::ceil(c.size.height * sy))};
+    return {true, t.x + static_cast<int>(std::floor(c.minX() * sx)),
+            t.y + static_cast<int>(std::floor(c.minY() * sy)), static_cast<int>(std::ceil(c.size.width * sx)),
+            static_cast<int>(std::ceil(c.size.height * sy))};
 }
 
 void Renderer::applyScissor(const Scissor& s) {
@@ -137,12 +138,12 @@ void Renderer::forgetGlState() {
     gl_ = GlState{};
 }
 
-void Renderer::beginFrame(int pixelWidth, int pixelHeight, Size worldSize) {
+void Renderer::beginFrame(int pixelWidth, int pixelHeight, Size worldSize, int pixelX, int pixelY) {
     // Whatever ran between frames may have changed any GL state.
     forgetGlState();
     targets_.clear();
     clips_.clear();
-    targets_.push_back({0, pixelWidth, pixelHeight, worldSize});
+    targets_.push_back({0, pixelWidth, pixelHeight, worldSize, pixelX, pixelY});
     applyTarget(targets_.back());
     applyScissor({});
     glClearColor(0, 0, 0, 1);

@@ -40,8 +40,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, std::vector<std:
             ok = bool(in >> c.a.x >> c.a.y >> c.b.x >> c.b.y >> c.seconds) && c.seconds >= 0;
         else if (word == "key") {
             std::string k;
-            c.kind = ScriptCommand::KeyBack;
-            ok = bool(in >> k) && k == "back";
+            ok = bool(in >> k) && (k == "back" || k == "escape" || k == "f11");
+            c.kind = k == "back" ? ScriptCommand::KeyBack : ScriptCommand::PlatformKey;
+            c.file = k;
         } else if (word == "shot")
             c.kind = ScriptCommand::Shot, ok = bool(in >> c.file);
         else if (word == "resize")
@@ -124,6 +125,18 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
         case ScriptCommand::KeyBack:
             d.keyReleased(KeyBack), ++index_;
             return;
+        case ScriptCommand::PlatformKey: {
+            SDL_Event e{};
+            e.key.keysym.sym = c.file == "escape" ? SDLK_ESCAPE : SDLK_F11;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+                e.type = type;
+                e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                SDL_PushEvent(&e);
+            }
+            ++index_;
+            return;
+        }
         case ScriptCommand::Tap:
             if (phase_ == 0) {
                 d.touchBeganAt(c.a);

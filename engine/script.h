@@ -28,6 +28,7 @@ struct ScriptCommand {
         Tap,
         Drag,
         KeyBack,
+        PlatformKey, // a key pressed and released through SDL's queue, as the keyboard sends it
         Shot,
         Resize,
         Background,

@@ -7,7 +7,7 @@ PACKAGES="
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2
   libpng-dev libjpeg-dev zlib1g-dev libtiff-dev
   libcurl4-openssl-dev rapidjson-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev fonts-dejavu-core
   sox libsox-fmt-mp3 lame
   python3 python3-cairo

@@ -70,7 +70,8 @@ TEST(AppDelegate, PixelFactorsComeFromTheScreenAndTheDesignSpaceFromTheGame) {
 }
 
 // A phone gives the whole screen whatever size was asked; here full screen on SDL's offscreen display
-// (1024 x 768) stands in for it. The factors, the drawing and the touches follow what was given.
+// (1024 x 768) stands in for it. The factors, the drawing and the touches follow what was given: on
+// this landscape display the 3:4 part of it that a desktop window keeps, 576 x 768 from x 224.
 TEST(AppDelegate, PixelFactorsComeFromTheSizeThePlatformGaveNotTheSizeAsked) {
     std::vector<std::string> trace;
     AppDelegate app;
@@ -80,11 +81,11 @@ TEST(AppDelegate, PixelFactorsComeFromTheSizeThePlatformGaveNotTheSizeAsked) {
     ASSERT_NE(frame.width, 600) << "the platform gave the size asked: nothing is tested";
     EXPECT_EQ(frame.width, 1024);
     EXPECT_EQ(frame.height, 768);
-    EXPECT_FLOAT_EQ(SCALE_RATIO_X, 1024.0f / 768);
+    EXPECT_FLOAT_EQ(SCALE_RATIO_X, 0.75f);
     EXPECT_FLOAT_EQ(SCALE_RATIO_Y, 0.75f);
-    EXPECT_FLOAT_EQ(SCALE_RATIO, (1024.0f / 768 + 0.75f) / 2);
-    // A touch at the given window's far corner is the design space's far corner.
-    const Vec2 corner = d.windowToWorld({1024, 0});
+    EXPECT_FLOAT_EQ(SCALE_RATIO, 0.75f);
+    // A touch at the picture's far corner is the design space's far corner.
+    const Vec2 corner = d.windowToWorld({224 + 576, 0});
     EXPECT_FLOAT_EQ(corner.x, 768);
     EXPECT_FLOAT_EQ(corner.y, 1024);
     trace::setListener(nullptr);
