@@ -22,7 +22,7 @@
 #include "engine/java_host.h"
 #include "engine/log.h"
 #include "shell/hello_world.h"
-#include "tools/sanitizer_defaults.h"
+#include "app/sanitizer_defaults.h"
 
 #ifndef ZIRVALO_VERSION
 #define ZIRVALO_VERSION "unknown"

@@ -1,7 +1,8 @@
 // The engine's public headers, in one include: what a scene can use. Game code includes these and no
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
-// Inner parts, not for scenes: action_manager.h, acting_node.h, image_exif.h, image_tiff.h, jni/,
-// gl_resource.h, http/certificate_store.h, number_text.h, particles/, skeleton/, ui/widget_support.h.
+// Inner parts, not for scenes: action_manager.h, acting_node.h, frame_fence.h, gl_resource.h,
+// gl_state.h, http/certificate_store.h, image_exif.h, image_tiff.h, jni/, letterbox_bars.h,
+// number_text.h, particles/, skeleton/, texture_preparer.h, ui/widget_support.h.
 #pragma once
 
 // Application, window and frame loop
@@ -44,9 +45,10 @@
 #include "engine/java_host.h"        // useJavaHost: the host's static methods in Java, through JNI
 
 // Files, maths, randomness, logging and tracing
-#include "engine/file_utils.h" // FileUtils: asset search path, writable directory
-#include "engine/log.h"        // logWarning, logWarningOnce
-#include "engine/math.h"       // Vec2, Size, Rect, colours, Affine
-#include "engine/random.h"     // randomInt, seedRandom
-#include "engine/script.h"     // parseScript, ScriptRunner: scripted input for tests and runs
-#include "engine/trace.h"      // trace: JSON lines of what the game did
+#include "engine/file_utils.h"   // FileUtils: asset search path, writable directory
+#include "engine/image_writer.h" // ImageWriter: PNG files written on a worker, answered on the main thread
+#include "engine/log.h"          // logWarning, logWarningOnce
+#include "engine/math.h"         // Vec2, Size, Rect, colours, Affine
+#include "engine/random.h"       // randomInt, seedRandom
+#include "engine/script.h"       // parseScript, ScriptRunner: scripted input for tests and runs
+#include "engine/trace.h"        // trace: JSON lines of what the game did

@@ -775,10 +775,11 @@ TEST(SkeletonQuads, PosingAndMakingQuadsReuseTheirBuffers) {
     EXPECT_EQ(quads.size(), 2u);
 }
 
-// The loading screen's own skeleton, when the asset pack has been generated into the build.
+// The loading screen's own skeleton from the asset pack, which every test program is built after: a
+// renamed or missing file is a fault, not a reason to skip.
 TEST(SkeletonLoad, TheLoadingScreenSkeletonLoadsAndPlays) {
     const std::filesystem::path dir = ZIRVALO_ASSET_DIR;
-    if (!std::filesystem::exists(dir / "loading.json")) GTEST_SKIP() << "asset pack not generated in " << dir;
+    ASSERT_TRUE(std::filesystem::exists(dir / "loading.json")) << "no loading.json in the asset pack " << dir;
     const int before = engine::warningCount();
     SkeletonAnimationState state(
         engine::loadSkeletonFiles((dir / "loading.json").string(), (dir / "loading.atlas").string(), 1));
