@@ -95,7 +95,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
                        false;
             o.seed = static_cast<uint32_t>(n);
         } else {
-            error = "unknown flag " + flag;
+            error = flag.rfind("-", 0) == 0 ? "unknown flag " + flag
+                                            : "unexpected argument " + flag + ": the game takes only flags";
             return false;
         }
     }
@@ -135,13 +136,16 @@ int runApplication(Application& app, const LaunchOptions& options) {
 #endif
     if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
     if (options.seed) seedRandom(*options.seed);
-    if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
+    if (!options.traceFile.empty() && !trace::open(options.traceFile))
+        return logFatal("cannot write the trace file " + options.traceFile +
+                        "; give --trace a writable path"),
+               1;
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptFile.empty()) {
         auto bytes = FileUtils::readFile(options.scriptFile);
         if (!bytes) {
-            logWarning("script", "cannot read " + options.scriptFile);
+            logFatal("cannot read the script " + options.scriptFile + "; give --script a readable file");
             return 1;
         }
         std::vector<std::string> errors;

@@ -7,6 +7,7 @@
 // Application, window and frame loop
 #include "engine/application.h" // Application delegate, launch options, the frame loop
 #include "engine/director.h"    // Director: scenes, fades, step(dt), screen, main-thread tasks
+#include "engine/display_check.h" // displayNamed, reportNoDisplay: no window where no one sees it
 #include "engine/flags.h"       // takeFlagValue, parseDecimal, parseSize: strict command-line reading
 #include "engine/gl_view.h"     // GLView: window, GL context, design resolution
 #include "engine/scheduler.h"   // Scheduler: every N s, once after N s
@@ -45,7 +46,7 @@
 
 // Files, maths, randomness, logging and tracing
 #include "engine/file_utils.h" // FileUtils: asset search path, writable directory
-#include "engine/log.h"        // logWarning, logWarningOnce
+#include "engine/log.h"        // logWarning, logWarningOnce, logFatal
 #include "engine/math.h"       // Vec2, Size, Rect, colours, Affine
 #include "engine/random.h"     // randomInt, seedRandom
 #include "engine/script.h"     // parseScript, ScriptRunner: scripted input for tests and runs

@@ -103,7 +103,7 @@ TEST(CommandLine, RefusesMalformedValuesAndMissingOnesWithAMessageNamingTheFlag)
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--store-link"}, "--store-link needs a value"},
         {{"--bogus"}, "unknown flag --bogus"},
-        {{"headless"}, "unknown flag headless"},
+        {{"headless"}, "unexpected argument headless: the game takes only flags"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -135,12 +135,24 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnceAndExitZero) {
     EXPECT_EQ(version.out, "zirvalo " + m[1].str() + "\n");
 }
 
-TEST(CommandLine, EachFailureIsOneClearLineAndItsExitStatus) {
+TEST(CommandLine, EachFailureIsOneErrorLineSayingWhatToDoAndItsExitStatus) {
     // A copy of the game with no asset pack beside it and no install around it.
     const fs::path lone = fs::temp_directory_path() / ("zirvalo-lone-" + std::to_string(::getpid()));
     fs::remove_all(lone);
     fs::create_directories(lone / "bin");
     fs::copy_file(fs::path(ZIRVALO_BINARY_DIR) / "zirvalo", lone / "bin" / "zirvalo");
+    // Displays nothing answers on. Without the check SDL falls back to its offscreen driver and the
+    // game plays unseen until killed: the timeout ends such a run with status 124.
+    int free = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const std::string deadX = ":" + std::to_string(free);
+    const fs::path runtime = fs::temp_directory_path() / ("zirvalo-xdg-" + std::to_string(::getpid()));
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    auto withNoDriver = [&](const std::string& unset, const std::string& set) {
+        return "timeout 30 env -u SDL_VIDEODRIVER -u " + unset +
+               " SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" + runtime.string() + " " + set;
+    };
     const struct {
         std::string args, env, exe;
         int status;
@@ -157,16 +169,34 @@ TEST(CommandLine, EachFailureIsOneClearLineAndItsExitStatus) {
          1,
          {(lone / "share" / "zirvalo" / "assets").string(), (lone / "bin" / "assets").string(), "--assets"}},
         {"--size 300x400", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", 1, {"--headless"}},
+        {"--size 300x400",
+         withNoDriver("WAYLAND_DISPLAY", "DISPLAY=" + deadX),
+         "",
+         1,
+         {"no display", "DISPLAY=" + deadX, "--headless"}},
+        {"--size 300x400",
+         withNoDriver("DISPLAY", "WAYLAND_DISPLAY=zirvalo-no-compositor"),
+         "",
+         1,
+         {"no display", "WAYLAND_DISPLAY=zirvalo-no-compositor", "--headless"}},
+        {"--headless --script /nonexistent/play.script", "", "", 1, {"/nonexistent/play.script", "--script"}},
+        {"--headless --trace /nonexistent/dir/trace.jsonl",
+         "",
+         "",
+         1,
+         {"/nonexistent/dir/trace.jsonl", "--trace"}},
+        {"--headless extra-positional", "", "", 2, {"unexpected argument extra-positional", "--help"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args + " " + c.env + " " + c.exe);
         const BinaryRun run = c.exe.empty() ? runBinary(c.args, c.env) : runBinary(c.args, c.env, c.exe);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_EQ(run.err.rfind("zirvalo: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("zirvalo: error: ", 0), 0u) << run.err;
         for (const auto& s : c.said) EXPECT_NE(run.err.find(s), std::string::npos) << s << " in " << run.err;
     }
     fs::remove_all(lone);
+    fs::remove_all(runtime);
 }
 
 TEST(CommandLine, WarningsOnlyByDefaultAndEverythingWithVerbose) {
