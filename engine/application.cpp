@@ -157,11 +157,12 @@ int runApplication(Application& app, const LaunchOptions& options) {
     app.initGLContextAttrs();
     Director& director = Director::instance();
     ScriptRecorder recorder;
-    if (!options.recordFile.empty()) director.setInputRecorder(&recorder);
     if (!app.applicationDidFinishLaunching() || !director.getOpenGLView()) {
         Director::destroy();
         return 1;
     }
+    if (!options.recordFile.empty())
+        recorder.start(director.getOpenGLView()->getFrameSize()), director.setInputRecorder(&recorder);
 
     // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
     const bool unpaced = options.window.headless && options.fixedStep;
