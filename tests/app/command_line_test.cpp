@@ -1,6 +1,7 @@
 // The command line: read strictly in process, and the real binary's answers and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -210,4 +212,40 @@ TEST(CommandLine, WarningsOnlyByDefaultAndEverythingWithVerbose) {
     EXPECT_EQ(plain.err.find("[debug]"), std::string::npos) << plain.err;
     EXPECT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_NE(verbose.err.find("[debug] main: starting the game"), std::string::npos) << verbose.err;
+}
+
+TEST(CommandLine, OnlyARegularSettingsFileOfAFewLinesIsReadAnythingElseIsOneWarning) {
+    const fs::path config = fs::temp_directory_path() / ("zirvalo-config-" + std::to_string(::getpid()));
+    const fs::path file = config / "zirvalo" / "settings.conf";
+    const fs::path script = config / "quit.script";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said; // in the one line on stderr
+    } cases[] = {
+        {"a FIFO, which would block the game before its first frame",
+         [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is not a regular file"},
+        {"a link to /dev/zero, which would be read until memory runs out",
+         [&] { fs::create_symlink("/dev/zero", file); }, "is not a regular file"},
+        {"a directory", [&] { fs::create_directory(file); }, "is a directory"},
+        {"a file of 100 KiB", [&] { std::ofstream(file) << std::string(100 * 1024, '#'); },
+         "is larger than 64 KiB"},
+        {"a bad value", [&] { std::ofstream(file) << "\npromo-endpoint = garbage\n"; },
+         "settings.conf:2: promo-endpoint wants a scheme and host"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(config);
+        fs::create_directories(file.parent_path());
+        std::ofstream(script) << "wait 0.2\nquit\n";
+        c.make();
+        const BinaryRun run =
+            runBinary("--headless --fixed-step --size 300x400 --script '" + script.string() + "'",
+                      "timeout 30 env XDG_CONFIG_HOME='" + config.string() + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("[warning] settings: " + file.string(), 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+    fs::remove_all(config);
 }
