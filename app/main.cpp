@@ -31,8 +31,9 @@
 
 namespace {
 
-std::unique_ptr<AppDelegate> appOwner; // one delegate per process
-DesktopHostActivity desktopHost;       // more games, share and exit with the desktop's means
+constexpr const char* kDesktopId = "com.quellora.zirvalo"; // dist/com.quellora.zirvalo.desktop
+std::unique_ptr<AppDelegate> appOwner;                     // one delegate per process
+DesktopHostActivity desktopHost; // more games, share and exit with the desktop's means
 
 // The asset folder to use, or "" after saying which folders were tried.
 [[maybe_unused]] std::string findAssets(const std::string& given) {
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
     if (line.launch.assetsDir.empty()) return 1;
 #endif
 
+    // The window's class is the launcher's desktop id (its StartupWMClass), so that a dock ties the
+    // window to its launcher; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
     engine::logDebug("main", "starting the game");
     if (!engine::useJavaHost(settings().hostClassPath, settings().javaClassPath))
         engine::setHostActivity(&desktopHost);

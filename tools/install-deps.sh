@@ -26,7 +26,8 @@ set_play="
 "
 
 # Besides play's: GoogleTest and Google Benchmark, the checkers of the launcher, the metadata, the
-# package (lintian) and the Android package (aapt2 and the rest, with a JDK), clang with libc++ for
+# package (lintian) and the Android package (aapt2 and the rest, with a JDK), an X server without a
+# screen (xvfb, with xprop) for the window as a desktop sees it, clang with libc++ for
 # the NDK's library and the fuzzers, clang-format, and the locales the decimal-reading tests switch to.
 set_test="
   $set_play
@@ -36,6 +37,7 @@ set_test="
   clang-format
   aapt zipalign apksigner android-framework-res default-jdk-headless
   desktop-file-utils appstream
+  xvfb x11-utils hicolor-icon-theme
   lintian
   clang libclang-rt-14-dev libc++-dev libc++abi-dev
   locales
