@@ -971,9 +971,11 @@ def spa_item(ctx, w, h, arg):
         rgb(ctx, WHITE)
         ctx.fill()
     elif arg == "plate":
-        ellipse(ctx, cx, h * 0.55, w * 0.47, h * 0.4)
+        # Seen from above at a slant, in the upper part of the picture under the slices: the picture's
+        # top stands above the strip's border, the plate itself stays inside the strip.
+        ellipse(ctx, cx, h * 0.6, w * 0.47, h * 0.27)
         fill_stroke(ctx, WHITE, (0.6, 0.6, 0.7), 4)
-        ellipse(ctx, cx, h * 0.55, w * 0.36, h * 0.3)
+        ellipse(ctx, cx, h * 0.6, w * 0.36, h * 0.19)
         outline(ctx, (0.8, 0.8, 0.9), 3)
     elif arg == "lemon":
         r = w / 2 - 3
