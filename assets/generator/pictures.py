@@ -299,12 +299,15 @@ def title(ctx, w, h, arg):
 @painter("panel")
 def panel(ctx, w, h, arg):
     """panel:STYLE  strips, side panels and boards."""
-    colour = {"strip": (0.55, 0.25, 0.45), "side": (0.95, 0.85, 0.92), "popup": (0.98, 0.92, 0.85),
-              "tray": (0.75, 0.45, 0.2)}[arg]
-    rounded_rect(ctx, 3, 3, w - 6, h - 6, min(w, h) * 0.15)
+    # side_inset: a side panel whose first 26 columns stay clear, so that where it stands in the makeup
+    # scene (its left edge at x 575) the bride's right earring (up to x 597) still shows beside it.
+    left = 26 if arg == "side_inset" else 0
+    colour = {"strip": (0.55, 0.25, 0.45), "side": (0.95, 0.85, 0.92), "side_inset": (0.95, 0.85, 0.92),
+              "popup": (0.98, 0.92, 0.85), "tray": (0.75, 0.45, 0.2)}[arg]
+    rounded_rect(ctx, left + 3, 3, w - left - 6, h - 6, min(w - left, h) * 0.15)
     fill_stroke(ctx, colour, GOLD, 5)
-    if arg == "side":
-        rounded_rect(ctx, 14, 20, w - 28, h - 40, 14)
+    if arg in ("side", "side_inset"):
+        rounded_rect(ctx, left + 14, 20, w - left - 28, h - 40, 14)
         rgb(ctx, WHITE, 0.7)
         ctx.fill()
     if arg == "strip":
