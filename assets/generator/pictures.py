@@ -57,14 +57,16 @@ def bg(ctx, w, h, arg):
         x = 40 + k * (w - 80) / 12
         y = 70 + 40 * math.sin(k * math.pi / 12)
         flower(ctx, x, y, 22, PALETTE[1 + k % 8], GOLD)
+    # The beads end above row 180, clear of the groom's turban (its top at about row 197 as the dress-up
+    # and the final scene show this picture).
     for k in range(9):
         x = 80 + k * (w - 160) / 8
         ctx.move_to(x, 0)
-        ctx.line_to(x, 150 + 30 * (k % 3))
+        ctx.line_to(x, 110 + 22 * (k % 3))
         rgb(ctx, GOLD, 0.7)
         ctx.set_line_width(3)
         ctx.stroke()
-        fill_ellipse(ctx, x, 160 + 30 * (k % 3), 12, 12, (1.0, 0.85, 0.3))
+        fill_ellipse(ctx, x, 120 + 22 * (k % 3), 12, 12, (1.0, 0.85, 0.3))
     rgb(ctx, shade(bottom, 0.8), 0.6)
     ctx.rectangle(0, h * 0.86, w, h * 0.14)
     ctx.fill()
