@@ -49,7 +49,9 @@ bool splitWebAddress(const std::string& url, std::string& host, std::string& res
 }
 
 bool validPort(const std::string& port) {
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit)) return false;
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return false;
     const unsigned long n = std::stoul(port);
     return n >= 1 && n <= 65535;
 }
@@ -128,9 +130,11 @@ size_t editDistance(const std::string& a, const std::string& b) {
     for (size_t i = 1; i <= a.size(); ++i) {
         next[0] = i;
         for (size_t j = 1; j <= b.size(); ++j)
-            next[j] =
-                std::min({previous[j] + 1, next[j - 1] + 1,
-                          previous[j - 1] + (std::tolower(a[i - 1]) == std::tolower(b[j - 1]) ? 0 : 1)});
+            next[j] = std::min({previous[j] + 1, next[j - 1] + 1,
+                                previous[j - 1] + (std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                                                           std::tolower(static_cast<unsigned char>(b[j - 1]))
+                                                       ? 0
+                                                       : 1)});
         previous.swap(next);
     }
     return previous[b.size()];
