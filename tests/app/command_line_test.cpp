@@ -152,8 +152,11 @@ TEST(CommandLine, EachFailureIsOneErrorLineSayingWhatToDoAndItsExitStatus) {
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     auto withNoDriver = [&](const std::string& unset, const std::string& set) {
+        // Under LeakSanitizer, libdbus's own leak in SDL's failed tries is held back.
         return "timeout 30 env -u SDL_VIDEODRIVER -u " + unset +
-               " SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" + runtime.string() + " " + set;
+               " SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" + runtime.string() +
+               " LSAN_OPTIONS=suppressions=" + ZIRVALO_SOURCE_DIR +
+               "/tests/app/lsan-sdl-dbus.supp:print_suppressions=0 " + set;
     };
     const struct {
         std::string args, env, exe;
