@@ -23,7 +23,8 @@ for binary in "$build/zirvalo" "$build/libmain.so"; do
     for soname in $needed; do
         case $soname in
         libc.so* | libm.so* | libdl.so* | libpthread.so* | librt.so* | libstdc++.so* | libgcc_s.so* | \
-            ld-linux*) continue ;; # the C and C++ runtime of the system
+            libasan.so* | libubsan.so* | liblsan.so* | libtsan.so* | \
+            ld-linux*) continue ;; # the C and C++ runtime of the system, and the sanitizers'
         esac
         stem=${soname%%.so*}.so
         echo "$files" | grep -qF "$stem" || bad "$(basename "$binary") links $soname; no entry lists $stem"
