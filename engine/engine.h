@@ -5,12 +5,12 @@
 #pragma once
 
 // Application, window and frame loop
-#include "engine/application.h" // Application delegate, launch options, the frame loop
-#include "engine/director.h"    // Director: scenes, fades, step(dt), screen, main-thread tasks
+#include "engine/application.h"   // Application delegate, launch options, the frame loop
+#include "engine/director.h"      // Director: scenes, fades, step(dt), screen, main-thread tasks
 #include "engine/display_check.h" // displayNamed, reportNoDisplay: no window where no one sees it
-#include "engine/flags.h"       // takeFlagValue, parseDecimal, parseSize: strict command-line reading
-#include "engine/gl_view.h"     // GLView: window, GL context, design resolution
-#include "engine/scheduler.h"   // Scheduler: every N s, once after N s
+#include "engine/flags.h"         // takeFlagValue, parseDecimal, parseSize: strict command-line reading
+#include "engine/gl_view.h"       // GLView: window, GL context, design resolution
+#include "engine/scheduler.h"     // Scheduler: every N s, once after N s
 
 // Scene graph and nodes
 #include "engine/node.h"               // Node: transform, tree, actions, schedules, listeners
