@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 
 #include "app/globals.h"
+#include "app/partial_photos.h"
 #include "common/design_space.h"
 #include "common/sound.h"
 #include "engine/director.h"
@@ -26,6 +27,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    removePartialPhotos();
     Director& director = Director::instance();
     // 1. The window: the host's, or one of our own, with the game's name and icon.
     if (!director.getOpenGLView()) {

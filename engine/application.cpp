@@ -104,7 +104,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
                        false;
             o.seed = static_cast<uint32_t>(n);
         } else {
-            error = "unknown flag " + flag;
+            error = flag.rfind("-", 0) == 0 ? "unknown flag " + flag
+                                            : "unexpected argument " + flag + ": the game takes only flags";
             return false;
         }
     }
@@ -147,13 +148,16 @@ int runApplication(Application& app, const LaunchOptions& options) {
 #endif
     files.setWritablePath(options.writableDir); // empty: the platform's default
     if (options.seed) seedRandom(*options.seed);
-    if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
+    if (!options.traceFile.empty() && !trace::open(options.traceFile))
+        return logFatal("cannot write the trace file " + options.traceFile +
+                        "; give --trace a writable path"),
+               1;
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptFile.empty()) {
         auto bytes = FileUtils::readFile(options.scriptFile);
         if (!bytes) {
-            logWarning("script", "cannot read " + options.scriptFile);
+            logFatal("cannot read the script " + options.scriptFile + "; give --script a readable file");
             return 1;
         }
         std::vector<std::string> errors;
@@ -165,11 +169,12 @@ int runApplication(Application& app, const LaunchOptions& options) {
     app.initGLContextAttrs();
     Director& director = Director::instance();
     ScriptRecorder recorder;
-    if (!options.recordFile.empty()) director.setInputRecorder(&recorder);
     if (!app.applicationDidFinishLaunching() || !director.getOpenGLView()) {
         Director::destroy();
         return 1;
     }
+    if (!options.recordFile.empty())
+        recorder.start(director.getOpenGLView()->getFrameSize()), director.setInputRecorder(&recorder);
 
     // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
     const bool unpaced = options.window.headless && options.fixedStep;

@@ -6,11 +6,12 @@
 #pragma once
 
 // Application, window and frame loop
-#include "engine/application.h" // Application delegate, launch options, the frame loop
-#include "engine/director.h"    // Director: scenes, fades, step(dt), screen, main-thread tasks
-#include "engine/flags.h"       // takeFlagValue, parseDecimal, parseSize: strict command-line reading
-#include "engine/gl_view.h"     // GLView: window, GL context, design resolution
-#include "engine/scheduler.h"   // Scheduler: every N s, once after N s
+#include "engine/application.h"   // Application delegate, launch options, the frame loop
+#include "engine/director.h"      // Director: scenes, fades, step(dt), screen, main-thread tasks
+#include "engine/display_check.h" // displayNamed, reportNoDisplay: no window where no one sees it
+#include "engine/flags.h"         // takeFlagValue, parseDecimal, parseSize: strict command-line reading
+#include "engine/gl_view.h"       // GLView: window, GL context, design resolution
+#include "engine/scheduler.h"     // Scheduler: every N s, once after N s
 
 // Scene graph and nodes
 #include "engine/node.h"               // Node: transform, tree, actions, schedules, listeners
@@ -47,7 +48,7 @@
 // Files, maths, randomness, logging and tracing
 #include "engine/file_utils.h"   // FileUtils: asset search path, writable directory
 #include "engine/image_writer.h" // ImageWriter: PNG files written on a worker, answered on the main thread
-#include "engine/log.h"          // logWarning, logWarningOnce
+#include "engine/log.h"          // logWarning, logWarningOnce, logFatal
 #include "engine/math.h"         // Vec2, Size, Rect, colours, Affine
 #include "engine/random.h"       // randomInt, seedRandom
 #include "engine/script.h"       // parseScript, ScriptRunner: scripted input for tests and runs

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/display_check.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -51,9 +52,11 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
     // the game itself decides when the back key ends the app.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logWarning("window", std::string("cannot start SDL video: ") + SDL_GetError());
+        logFatal(std::string("cannot start SDL video: ") + SDL_GetError() +
+                 "; run with --headless to play without a window");
         return nullptr;
     }
+    if (!windowWillBeSeen(options.headless)) return nullptr;
     // Held for the whole process: SDL would otherwise unload the GL driver with the last window, and the
     // driver's own allocations would then be reported as leaks.
     static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -81,12 +84,14 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
-        logWarning("window", std::string("cannot open a window: ") + SDL_GetError());
+        logFatal(std::string("cannot open a window: ") + SDL_GetError() +
+                 "; run with --headless to play without a window");
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        logWarning("window", std::string("cannot create a GL ES 2 context: ") + SDL_GetError());
+        logFatal(std::string("cannot create a GL ES 2 context: ") + SDL_GetError() +
+                 "; install the GL ES 2 driver (Debian: libgles2 libgl1-mesa-dri)");
         SDL_DestroyWindow(window);
         return nullptr;
     }

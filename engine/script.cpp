@@ -167,26 +167,43 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
     }
 }
 
+void ScriptRecorder::start(Size window) {
+    text_.clear();
+    framesSinceInput_ = 0;
+    anyInput_ = false;
+    input("resize " + std::to_string(std::lround(window.width)) + " " +
+          std::to_string(std::lround(window.height)));
+}
+
 void ScriptRecorder::frame() {
     ++framesSinceInput_;
 }
 
+namespace {
+// The wait that stands for `frames` frames after an input, whose own replayed frame covers one of them.
+std::string waitLine(int frames, bool afterInput) {
+    const int owed = frames - (afterInput ? 1 : 0);
+    if (owed <= 0) return "";
+    char wait[64];
+    std::snprintf(wait, sizeof wait, "wait %.6f\n", owed / 60.0);
+    return wait;
+}
+} // namespace
+
 void ScriptRecorder::input(const std::string& line) {
-    // The previous input's own frame, when replayed, already covers one of the frames in between.
-    const int owed = framesSinceInput_ - (anyInput_ ? 1 : 0);
-    if (owed > 0) {
-        char wait[64];
-        std::snprintf(wait, sizeof wait, "wait %.6f\n", owed / 60.0);
-        text_ += wait;
-    }
-    text_ += line + "\n";
+    text_ += waitLine(framesSinceInput_, anyInput_) + line + "\n";
     framesSinceInput_ = 0;
     anyInput_ = true;
 }
 
+std::string ScriptRecorder::text() const {
+    // The frames after the last input too, so that the replay lasts as long as the run did.
+    return text_ + waitLine(framesSinceInput_, anyInput_);
+}
+
 bool ScriptRecorder::save(const std::string& path) const {
     std::ofstream out(path);
-    out << text_;
+    out << text();
     return bool(out);
 }
 

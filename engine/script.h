@@ -65,12 +65,15 @@ class ScriptRunner {
 };
 
 // Records the input the director receives, in window pixels, as a script that replays it: each input
-// command takes one frame when played, so the waits in between are shortened by that frame.
+// command takes one frame when played, so the waits in between are shortened by that frame. The script
+// starts with the window's size ("resize W H"), so that a replay in a window of another size taps where
+// the recording did.
 class ScriptRecorder {
   public:
+    void start(Size window);             // the window's size as recording starts, the script's first command
     void frame();                        // a frame has been stepped
     void input(const std::string& line); // "down X Y", "move X Y", "up X Y", "key back", "resize W H"
-    const std::string& text() const { return text_; }
+    std::string text() const;            // the script so far, up to the last frame stepped
     bool save(const std::string& path) const;
 
   private:

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "engine/director.h"
-#include "engine/log.h"
 
 namespace engine::trace {
 
@@ -30,7 +29,6 @@ void emit(const std::string& body) {
 bool open(const std::string& path) {
     close();
     out = std::fopen(path.c_str(), "w");
-    if (!out) logWarning("trace", "cannot write the trace file " + path);
     return out != nullptr;
 }
 

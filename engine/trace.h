@@ -17,7 +17,7 @@
 namespace engine {
 
 namespace trace {
-bool open(const std::string& path); // false (with a warning) when the file cannot be written
+bool open(const std::string& path); // false when the file cannot be written (the caller says so)
 void close();
 // Every traced line also goes to the listener, if any (tests).
 void setListener(std::function<void(const std::string& jsonLine)> listener);

@@ -3,6 +3,10 @@
 // background and foreground only stop and restart the frame loop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,4 +147,30 @@ TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResizedAnd
     EXPECT_FALSE(view->isFullscreen());
     GLView::setDefaultWindowOptions(saved);
     Director::destroy();
+}
+
+TEST(AppDelegate, LaunchRemovesPhotosAKilledWriteLeftHalfDoneAndNothingElse) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zirvalo-partial-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::vector<std::string> partial = {"screenshot3.png.tmp", "screenshot12.png.tmp"};
+    const std::vector<std::string> kept = {"screenshot2.png",          "screenshot.png.tmp",
+                                           "screenshotA.png.tmp",      "notes.png.tmp",
+                                           "screenshot4.png.tmp.keep", "myscreenshot5.png.tmp"};
+    for (const auto& name : partial) std::ofstream(dir / name) << "half a PNG";
+    for (const auto& name : kept) std::ofstream(dir / name) << "not ours to remove";
+    fs::create_directory(dir / "screenshot7.png.tmp"); // a directory is no partial photo either
+    FileUtils::instance().setWritablePath(dir.string());
+
+    std::vector<std::string> trace;
+    AppDelegate app;
+    ASSERT_TRUE(launchOn(768, 1024, app, trace));
+    for (const auto& name : partial) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "screenshot7.png.tmp"));
+    trace::setListener(nullptr);
+    Director::destroy();
+    FileUtils::instance().setWritablePath("");
+    fs::remove_all(dir);
 }

@@ -1,16 +1,23 @@
 // The desktop window as a player handles it: resized to another shape, the picture still fills it and
-// touches still land on their buttons.
+// touches still land on their buttons; a recording replayed in a window of another size as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "harness/script_run.h"
 
 namespace {
+
+std::string slurp(const std::filesystem::path& path) {
+    std::stringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
+}
 
 bool isBlack(const engine::Image& img, int x, int y) {
     const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
@@ -34,9 +41,7 @@ TEST(Window, AfterAResizeThePictureFillsItAndTouchesLandOnTheirButtons) {
         << run.trace();
 
     // A recording replays the resize before the touches made at the new size.
-    std::stringstream recorded;
-    recorded << std::ifstream(run.dir() / "recorded.script").rdbuf();
-    const std::string text = recorded.str();
+    const std::string text = slurp(run.dir() / "recorded.script");
     ASSERT_NE(text.find("resize 600 500\n"), std::string::npos) << text;
     EXPECT_LT(text.find("resize 600 500\n"), text.find("down 178.9 285.6\n")) << text;
 }
@@ -120,4 +125,26 @@ TEST(Window, ALandscapeWindowKeepsThePictureUprightWithBarsOfItsEdgeColours) {
     EXPECT_NE(wide.scene("LevelScreen", wide.scene("HelloWorld")), std::string::npos)
         << "the tap at play's place between the bars missed it\n"
         << wide.trace();
+}
+
+TEST(Window, ARecordingReplayedInAWindowOfAnotherSizeTapsWhereTheRecordingDid) {
+    const testing_support::ScriptRun recording("tests/app/tap_play.script", 1, "--record recorded.script");
+    ASSERT_TRUE(recording.succeeded()) << recording.command();
+    ASSERT_NE(recording.scene("LevelScreen"), std::string::npos) << recording.trace();
+    const std::string text = slurp(recording.dir() / "recorded.script");
+    ASSERT_EQ(text.rfind("resize 768 1024\n", 0), 0u) << "the window's size comes first\n" << text;
+
+    // Replayed at 360 x 800 the recorded tap at window (137, 584.8) would be design (292, 275), far from
+    // play; the size the script starts with brings the window back to where the tap was made.
+    const std::filesystem::path replay = recording.dir() / "recorded.script";
+    const testing_support::ScriptRun replayed(replay.string(), 1, "--size 360x800");
+    ASSERT_TRUE(replayed.succeeded()) << replayed.command();
+    EXPECT_NE(replayed.scene("LevelScreen"), std::string::npos) << text << replayed.trace();
+
+    // The same script without its first command misses: the replay depends on the size it names.
+    const std::filesystem::path headless = recording.dir() / "without-size.script";
+    std::ofstream(headless) << text.substr(text.find('\n') + 1);
+    const testing_support::ScriptRun sizeless(headless.string(), 1, "--size 360x800");
+    ASSERT_TRUE(sizeless.succeeded()) << sizeless.command();
+    EXPECT_EQ(sizeless.scene("LevelScreen"), std::string::npos) << sizeless.trace();
 }
