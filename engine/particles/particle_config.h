@@ -74,8 +74,9 @@ struct ParticleConfig {
 // 2 s gives 0.5 s.
 float meanLiveLifespan(const ParticleConfig& config);
 
-// Particles per second: the file's emissionRate, or else maxParticles / meanLiveLifespan, so that a
-// running effect just keeps its pool full. 0 when neither gives a finite positive rate (no particle can
+// Particles per second: the file's emissionRate, or else maxParticles / particleLifespan as the editors
+// compute it, whatever the variance. Only a lifespan of 0 (whose particles live by their variance alone)
+// takes maxParticles / meanLiveLifespan. 0 when neither gives a finite positive rate (no particle can
 // live, or the pool has no room).
 float effectiveEmissionRate(const ParticleConfig& config);
 
