@@ -93,7 +93,13 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
     for (int i = 0; i < 64; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
     savePng(dir + "/red.png", red);
     const std::vector<uint8_t> tiff =
-        testing_support::writeTiff({8, 8, 4, false, false, 5, std::vector<uint8_t>(red.pixels)});
+        testing_support::writeTiff({.width = 8, .height = 8, .compression = 5, .pixels = red.pixels});
+    // A soft grey particle as editors embed it: grey 100 under half alpha, straight. Twenty of them
+    // stacked on black tend to the straight grey, 100; taken as premultiplied they would tend to 200.
+    std::vector<uint8_t> softGrey;
+    for (int i = 0; i < 64; ++i) softGrey.insert(softGrey.end(), {100, 128});
+    const std::vector<uint8_t> softGreyTiff = testing_support::writeTiff(
+        {.width = 8, .height = 8, .samples = 2, .compression = 5, .pixels = softGrey});
     const std::string life = "<key>particleLifespan</key><real>1</real>";
     const std::string named = "<key>textureFileName</key><string>red.png</string>";
     auto embedded = [](const std::vector<uint8_t>& bytes) {
@@ -104,6 +110,7 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
     struct Case {
         const char* name;
         std::string text;
+        Color4B colour{255, 0, 0, 255};
     } cases[] = {
         {"byte-order mark before the XML", stillEffect("\xEF\xBB\xBF", life, named)},
         {"no emission rate, lifespan 0 with a variance",
@@ -113,6 +120,7 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
                      named)},
         {"embedded TIFF, raw", stillEffect("", life, embedded(tiff))},
         {"embedded TIFF, gzipped", stillEffect("", life, embedded(gzip(tiff)))},
+        {"embedded grey + alpha TIFF", stillEffect("", life, embedded(softGreyTiff)), {100, 100, 100, 255}},
     };
     Layer* layer = show(std::make_unique<Layer>());
     int n = 0;
@@ -127,7 +135,7 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
         EXPECT_EQ(warningCount(), before);
         seconds(0.5);
         EXPECT_GT(effect->getParticleCount(), 5);
-        EXPECT_EQ(pixelAt(render(), 384, 512), (Color4B{255, 0, 0, 255}));
+        testing_support::expectColourNear(pixelAt(render(), 384, 512), c.colour, 3, c.name);
         effect->removeFromParent();
     }
 }
