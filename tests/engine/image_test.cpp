@@ -265,6 +265,78 @@ TEST(ImageDecodePng, EveryColourTypeAndDepthBecomesStraightRgba8) {
     }
 }
 
+// The chunks of a PNG (type and body), and a PNG made of such chunks with their lengths and CRCs.
+std::vector<std::pair<std::string, Bytes>> pngChunks(const Bytes& png) {
+    std::vector<std::pair<std::string, Bytes>> chunks;
+    for (size_t pos = 8; pos + 12 <= png.size();) {
+        const size_t length =
+            size_t(png[pos]) << 24 | size_t(png[pos + 1]) << 16 | size_t(png[pos + 2]) << 8 | png[pos + 3];
+        chunks.emplace_back(std::string(png.begin() + long(pos) + 4, png.begin() + long(pos) + 8),
+                            Bytes(png.begin() + long(pos) + 8, png.begin() + long(pos + 8 + length)));
+        pos += length + 12;
+    }
+    return chunks;
+}
+Bytes pngOfChunks(const std::vector<std::pair<std::string, Bytes>>& chunks) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto be32 = [&out](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+    };
+    for (const auto& [type, body] : chunks) {
+        be32(uint32_t(body.size()));
+        Bytes typed(type.begin(), type.end());
+        typed.insert(typed.end(), body.begin(), body.end());
+        out.insert(out.end(), typed.begin(), typed.end());
+        be32(uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+    }
+    return out;
+}
+
+// An APNG as animation tools write it: animation and frame control before the image data (which is the
+// first frame), a second frame's data after it. Only the first frame can be shown, and the file says so
+// once; a plain PNG says nothing.
+TEST(ImageDecodePng, AnAnimatedPngShowsItsFirstFrameAndSaysSoOnce) {
+    const Image first = sampleImage(4, 3);
+    Bytes png;
+    ASSERT_TRUE(engine::encodePng(first, png));
+    std::vector<std::pair<std::string, Bytes>> chunks = pngChunks(png);
+    ASSERT_EQ(chunks.front().first, "IHDR");
+    const Bytes frameControl = {0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0,  3, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0};
+    Bytes secondFrame = {0, 0, 0, 2};
+    for (const auto& [type, body] : chunks)
+        if (type == "IDAT") secondFrame.insert(secondFrame.end(), body.begin(), body.end());
+    Bytes nextControl = frameControl;
+    nextControl[3] = 1;
+    chunks.insert(chunks.begin() + 1, {{"acTL", {0, 0, 0, 2, 0, 0, 0, 0}}, {"fcTL", frameControl}});
+    chunks.insert(chunks.end() - 1, {{"fcTL", nextControl}, {"fdAT", secondFrame}});
+    const Bytes animated = pngOfChunks(chunks);
+
+    struct Case {
+        const char* name;
+        const Bytes& data;
+        int warnings;
+    } cases[] = {
+        {"plain.png", png, 0},
+        {"walk.png", animated, 1},
+        {"walk.png", animated, 0}, // the same file again
+        {"run.png", animated, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const Image image = engine::decodeImage(c.data.data(), c.data.size(), c.name);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine::warningCount(), before + c.warnings) << log;
+        if (c.warnings) {
+            EXPECT_NE(log.find(c.name), std::string::npos) << log;
+            EXPECT_NE(log.find("only its first picture is shown"), std::string::npos) << log;
+        }
+        EXPECT_EQ(image.pixels, first.pixels);
+    }
+}
+
 TEST(ImagePng, EncodeDecodeRoundTripKeepsStraightAlphaExactly) {
     const Image original = sampleImage(13, 6);
     Bytes png;
