@@ -320,10 +320,10 @@ float effectiveEmissionRate(const ParticleConfig& config) {
     return std::isfinite(rate) && rate > 0 ? static_cast<float>(std::min(rate, 1e6)) : 0.0f;
 }
 
-ParticleConfig parseParticleConfig(const std::string& xmlText, const char* nameForLog) {
+ParticleConfig parseParticleConfig(const std::string& text, const char* nameForLog) {
     const std::string name = nameForLog && *nameForLog ? nameForLog : "(particle effect)";
     try {
-        const PlistResult plist = parsePlist(xmlText);
+        const PlistResult plist = parsePlist(text);
         if (!plist.ok) {
             logWarning(kModule, name + ": not a property list (" + plist.error + "); the effect stays empty");
             return {};

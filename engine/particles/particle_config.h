@@ -1,4 +1,4 @@
-// The definition of a particle effect, read from a ".plist" particle file.
+// The definition of a particle effect, read from a ".plist" particle file (an XML or a binary property list).
 //
 // Contract: parseParticleConfig and loadParticleConfig never throw. A file that cannot be read or is not
 // a property list with a top-level dict gives a config with valid=false (an effect that emits nothing)
@@ -80,7 +80,7 @@ float meanLiveLifespan(const ParticleConfig& config);
 // live, or the pool has no room).
 float effectiveEmissionRate(const ParticleConfig& config);
 
-ParticleConfig parseParticleConfig(const std::string& xmlText, const char* nameForLog);
+ParticleConfig parseParticleConfig(const std::string& text, const char* nameForLog);
 ParticleConfig loadParticleConfig(const std::string& path);
 
 } // namespace engine

@@ -1,6 +1,8 @@
 // The nodes over the particle, progress and skeleton cores: loading, drawing, and bad files.
 #include <fstream>
 
+#include "engine/particles/plist.h"
+#include "harness/binary_plist_writer.h"
 #include "harness/embedded_data.h"
 #include "harness/engine_fixture.h"
 #include "harness/tiff_writer.h"
@@ -121,6 +123,10 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
         {"embedded TIFF, raw", stillEffect("", life, embedded(tiff))},
         {"embedded TIFF, gzipped", stillEffect("", life, embedded(gzip(tiff)))},
         {"embedded grey + alpha TIFF", stillEffect("", life, embedded(softGreyTiff)), {100, 100, 100, 255}},
+        // Taken from an iOS build: the same effect as a binary property list, and one saved as UTF-16.
+        {"binary property list",
+         testing_support::writeBinaryPlist(parsePlist(stillEffect("", life, embedded(tiff))).root)},
+        {"UTF-16 XML", testing_support::utf16Text(stillEffect("", life, named), false)},
     };
     Layer* layer = show(std::make_unique<Layer>());
     int n = 0;
