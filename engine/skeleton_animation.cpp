@@ -10,14 +10,6 @@
 namespace engine {
 
 SkeletonAnimation::SkeletonAnimation(const std::string& jsonFile, const std::string& atlasFile, float scale) {
-    FileUtils& files = FileUtils::instance();
-    const auto json = files.readText(jsonFile);
-    const auto atlas = files.readText(atlasFile);
-    if (!json || !atlas) {
-        logWarningOnce("skeleton", jsonFile,
-                       "skeleton \"" + jsonFile + "\" or its atlas \"" + atlasFile + "\" not found");
-        return;
-    }
     TextureCache& cache = Director::instance().textureCache();
     // A page without a size line is measured by loading its picture, which the node keeps anyway.
     const SkeletonPageSize pageSize = [&cache](const AtlasPage& page, int& width, int& height) {
@@ -27,7 +19,7 @@ SkeletonAnimation::SkeletonAnimation(const std::string& jsonFile, const std::str
         height = t->height();
         return true;
     };
-    SkeletonData data = loadSkeleton(*json, *atlas, scale, jsonFile, pageSize);
+    SkeletonData data = loadSkeletonFiles(jsonFile, atlasFile, scale, pageSize);
     if (!data.valid()) return; // the reader has warned
     for (size_t i = 0; i < data.pages.size(); ++i)
         pages_.push_back(cache.addImage(data.pages[i], data.premultipliedPages[i]));

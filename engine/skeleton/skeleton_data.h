@@ -31,8 +31,9 @@
 // The load scale multiplies lengths and positions (bone length, x and y, attachment x, y, width and
 // height, mesh vertices, translate and deform keys); angles, scales and shears are unitless and stay.
 //
-// Atlas pages without a size line take their picture's size, asked of `pageSize`. Premultiplied pages
-// ("pma: true") are reported in `premultipliedPages`, for whoever loads the pictures.
+// The atlas is read by readTextureAtlas: pages without a size line take their picture's size, asked of
+// `pageSize`. Premultiplied pages ("pma: true") are reported in `premultipliedPages`, for whoever loads
+// the pictures.
 //
 // Contract: loadSkeleton never throws. Text that is not such a skeleton (bad JSON or atlas, another
 // editor version, a bone whose parent is unknown or listed after it, an unknown bone, slot or skin, a
@@ -141,7 +142,7 @@ struct SkeletonData {
     bool isValid = false;
     std::string version;                 // the editor version the file names, "" when it names none
     float width = 0, height = 0;         // as the skeleton says, after the load scale
-    std::vector<std::string> pages;      // atlas page picture names
+    std::vector<std::string> pages;      // atlas page picture names (see loadSkeletonFiles)
     std::vector<SkeletonBoneData> bones; // parents before children
     std::vector<SkeletonSlotData> slots; // in draw order
     std::vector<SkeletonSkin> skins;     // the default skin first (empty when the file has none)
@@ -165,15 +166,15 @@ constexpr size_t kMaxSkeletonSkins = 1024;
 constexpr size_t kMaxSkeletonMeshFloats = 1u << 22; // mesh vertices and deform keys, over the file
 constexpr size_t kMaxMeshVertices = 65536;          // a mesh's vertices must fit 16-bit indices
 
-// The pixel size of an atlas page's picture, for a page that gives none itself; false when it cannot be
-// had.
-using SkeletonPageSize = std::function<bool(const AtlasPage& page, int& width, int& height)>;
+using SkeletonPageSize = AtlasPageSize;
 
-// `nameForLog` names the skeleton in the warning.
+// From text: the pages keep their names as written. `nameForLog` names the skeleton in the warning.
 SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText, float scale,
                           const std::string& nameForLog = "skeleton", const SkeletonPageSize& pageSize = {});
 // Reads both files through FileUtils (search path or absolute names); a file that cannot be read is
-// malformed input like any other.
-SkeletonData loadSkeletonFiles(const std::string& jsonFile, const std::string& atlasFile, float scale);
+// malformed input like any other. Pages are the pictures beside the atlas file (`pages` names them so);
+// a page without a size line is measured by `pageSize`, by default by decoding its picture.
+SkeletonData loadSkeletonFiles(const std::string& jsonFile, const std::string& atlasFile, float scale,
+                               const SkeletonPageSize& pageSize = {});
 
 } // namespace engine

@@ -1,4 +1,5 @@
 // The nodes over the particle, progress and skeleton cores: loading, drawing, and bad files.
+#include <filesystem>
 #include <fstream>
 
 #include "engine/particles/plist.h"
@@ -261,6 +262,38 @@ TEST_F(EffectNodesTest, MeshesAndPremultipliedPagesDrawInTheirPose) {
     EXPECT_EQ(pixelAt(img, 584, 490).g, 255) << "the top went with c";
     EXPECT_EQ(pixelAt(img, 384, 450).g, 0);
     EXPECT_EQ(pixelAt(img, 600, 320).g, 0);
+}
+
+// A rig kept in a folder of its own, its atlas without a size line: the node draws the picture beside
+// the atlas, measured from that picture (the right, green half of a red | green page).
+TEST_F(EffectNodesTest, ASkeletonInAFolderDrawsThePictureBesideItsAtlas) {
+    const std::string dir = tempDir();
+    std::filesystem::create_directories(dir + "/rigs");
+    FileUtils::instance().setSearchPaths({dir});
+    Image page;
+    page.width = 32;
+    page.height = 16;
+    for (int i = 0; i < 32 * 16; ++i)
+        page.pixels.insert(page.pixels.end(),
+                           {uint8_t(i % 32 < 16 ? 255 : 0), uint8_t(i % 32 < 16 ? 0 : 255), 0, 255});
+    ASSERT_TRUE(savePng(dir + "/rigs/hero.png", page));
+    std::ofstream(dir + "/rigs/hero.atlas") << "\nhero.png\nformat: RGBA8888\nrepeat: none\n"
+                                               "box\n  bounds: 16, 0, 16, 16\n";
+    std::ofstream(dir + "/rigs/hero.json")
+        << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "box"}],
+      "skins": [{"name": "default", "attachments": {"s": {"box": {"width": 100, "height": 100}}}}]})";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* hero =
+        layer->addChild(SkeletonAnimation::createWithFiles("rigs/hero.json", "rigs/hero.atlas", 1));
+    ASSERT_TRUE(hero->isValid());
+    EXPECT_EQ(warningCount(), before);
+    hero->setPosition(384, 512);
+    const Image img = render();
+    EXPECT_EQ(pixelAt(img, 384, 512), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 340, 470), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 384, 600), (Color4B{0, 0, 0, 255})) << "100 x 100 around the node";
 }
 
 TEST_F(EffectNodesTest, BarGrowsFromItsMidpointAlongItsChangeRate) {

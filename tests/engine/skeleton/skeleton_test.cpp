@@ -1,9 +1,12 @@
 #include "engine/skeleton/skeleton_animation_state.h"
 #include "engine/skeleton/skeleton_data.h"
 
+#include "engine/file_utils.h"
+#include "engine/image.h"
 #include "engine/log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -753,6 +756,57 @@ TEST(SkeletonLoad, UnreadableFilesGiveAnEmptySkeletonAndOneWarning) {
     EXPECT_EQ(engine::warningCount(), before + 1);
 }
 
+// An older export in a folder of its own: the atlas gives no page size, so the page picture beside it
+// says how large the page is. Read by file, the pages name those pictures, and a page whose picture is
+// missing (or is no picture) refuses the skeleton with one warning.
+TEST(SkeletonLoad, AnAtlasWithoutSizeLinesTakesItsPicturesBesideIt) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zirvalo-skeleton-" + std::to_string(::getpid())) / "rigs";
+    std::filesystem::create_directories(dir);
+    engine::Image page;
+    page.width = 64;
+    page.height = 32;
+    page.pixels.assign(64 * 32 * 4, 255);
+    ASSERT_TRUE(engine::savePng((dir / "hero.png").string(), page));
+    std::ofstream(dir / "hero.json") << skeleton(
+        kBones, R"([{"name": "s", "bone": "root", "attachment": "box"}])",
+        R"([{"name": "default", "attachments": {"s": {"box": {}}}}])");
+    std::ofstream(dir / "hero.atlas") << "\nhero.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                                         "box\n  rotate: false\n  xy: 16, 8\n  size: 32, 16\n  orig: 32, 16\n"
+                                         "  offset: 0, 0\n  index: -1\n";
+    std::ofstream(dir / "lost.atlas") << "\nlost.png\nbox\n  xy: 0, 0\n  size: 4, 4\n";
+    std::ofstream(dir / "text.png") << "not a picture";
+    std::ofstream(dir / "text.atlas") << "\ntext.png\nbox\n  xy: 0, 0\n  size: 4, 4\n";
+
+    const int before = engine::warningCount();
+    SkeletonAnimationState state(
+        engine::loadSkeletonFiles((dir / "hero.json").string(), (dir / "hero.atlas").string(), 1));
+    ASSERT_TRUE(state.data().valid());
+    EXPECT_EQ(engine::warningCount(), before);
+    ASSERT_EQ(state.data().pages.size(), 1u);
+    EXPECT_EQ(state.data().pages[0], (dir / "hero.png").string());
+    std::vector<SkeletonQuad> quads;
+    state.computeQuads(quads);
+    ASSERT_EQ(quads.size(), 1u);
+    // The region covers the middle of the 64 x 32 page: u 0.25..0.75, v 0.25..0.75.
+    const Vec2 uv[4] = {{0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}};
+    for (int i = 0; i < 4; ++i) expectPoint(quads[0].uv[i], uv[i], "uv " + std::to_string(i), 1e-6f);
+
+    for (const char* atlas : {"lost.atlas", "text.atlas"}) {
+        SCOPED_TRACE(atlas);
+        const int warningsBefore = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const SkeletonData data =
+            engine::loadSkeletonFiles((dir / "hero.json").string(), (dir / atlas).string(), 1);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(data.valid());
+        EXPECT_NE(log.find("has no size line and its picture cannot be read"), std::string::npos) << log;
+        // The undecodable picture also says why it is none.
+        EXPECT_EQ(engine::warningCount(), warningsBefore + (std::string(atlas) == "text.atlas" ? 2 : 1));
+    }
+    std::filesystem::remove_all(dir.parent_path());
+}
+
 TEST(SkeletonQuads, PosingAndMakingQuadsReuseTheirBuffers) {
     const std::string json =
         skeleton(kBones, kSlots, std::string(R"([{"name": "default", "attachments": )") + kSkin + "}]",
@@ -797,7 +851,7 @@ TEST(SkeletonLoad, TheLoadingScreenSkeletonLoadsAndPlays) {
     const Vec2 later = quads[size_t(flower)].corners[0] - quads[size_t(flower)].corners[2];
     expectPoint(later, {start.y, -start.x}, "flower diagonal", 1e-2f);
     for (const SkeletonQuad& q : quads) {
-        EXPECT_EQ(q.page, "loading.png");
+        EXPECT_EQ(q.page, (dir / "loading.png").string()) << "the picture beside the atlas";
         for (const Vec2& uv : q.uv) EXPECT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1);
     }
 }
