@@ -47,6 +47,20 @@ void SkeletonAnimation::onEnter() {
     if (state_ && !isScheduled("skeleton")) schedule("skeleton", [this](float dt) { state_->update(dt); });
 }
 
+namespace {
+
+// Every page is premultiplied once it is a texture (a straight page when it is loaded, a "pma" page as it
+// is), so each mode takes its premultiplied blend function, in SkeletonBlend's order.
+constexpr uint32_t kOne = 1, kOneMinusSrcColor = 0x0301, kOneMinusSrcAlpha = 0x0303, kDstColor = 0x0306;
+constexpr BlendFunc kBlendFuncs[] = {
+    {kOne, kOneMinusSrcAlpha},      // normal
+    {kOne, kOne},                   // additive
+    {kDstColor, kOneMinusSrcAlpha}, // multiply
+    {kOne, kOneMinusSrcColor},      // screen
+};
+
+} // namespace
+
 void SkeletonAnimation::draw(Renderer& renderer, const Affine& m, uint8_t opacity) {
     if (!state_ || opacity == 0) return;
     state_->computeDrawList(drawList_);
@@ -66,11 +80,11 @@ void SkeletonAnimation::draw(Renderer& renderer, const Affine& m, uint8_t opacit
             return Vertex{p.x, p.y, r, g, b, al, uv.x, uv.y};
         };
         // Regions and meshes alike go out as the triangle lists the draw list holds; the renderer merges
-        // consecutive ones on the same pages into one batch.
+        // consecutive ones of one blend mode into one batch.
         vertices_.clear();
         for (size_t k = 0; k < item.vertexCount; ++k) vertices_.push_back(vertex(k));
-        renderer.drawTriangles(tex, BlendFunc{}, nullptr, vertices_.data(), vertices_.size(),
-                               drawList_.indices.data() + item.firstIndex, item.indexCount);
+        renderer.drawTriangles(tex, kBlendFuncs[size_t(item.blend)], nullptr, vertices_.data(),
+                               vertices_.size(), drawList_.indices.data() + item.firstIndex, item.indexCount);
     }
 }
 

@@ -304,6 +304,7 @@ void SkeletonAnimationState::computeDrawList(SkeletonDrawList& out) const {
         const SkeletonAttachment& a = slot.attachments[size_t(attachments_[i])];
         SkeletonDrawList::Item item;
         item.page = a.page;
+        item.blend = slot.blend;
         const Color4F& c = colors_[i];
         item.color = {c.r * a.color.r, c.g * a.color.g, c.b * a.color.b, c.a * a.color.a};
         item.firstVertex = out.positions.size();

@@ -29,6 +29,7 @@ namespace engine {
 struct SkeletonDrawList {
     struct Item {
         int page = 0;
+        SkeletonBlend blend = SkeletonBlend::Normal; // the slot's
         Color4F color; // slot colour times attachment colour, straight (not premultiplied) alpha
         size_t firstVertex = 0, vertexCount = 0;
         size_t firstIndex = 0, indexCount = 0; // indices count from the item's first vertex

@@ -7,7 +7,8 @@
 // Subset read:
 //   skeleton    spine (the version), width and height.
 //   bones       name, parent, length, x, y, rotation, scaleX, scaleY, shearX, shearY.
-//   slots       name, bone, attachment, color ("RRGGBBAA" or "RRGGBB").
+//   slots       name, bone, attachment, color ("RRGGBBAA" or "RRGGBB"), blend (normal, additive,
+//               multiply, screen).
 //   skins       the 3.7 object form {"default": {slot: {name: attachment}}} and the 3.8 array form
 //               [{"name": "default", "attachments": {...}}]. Every skin is read; a slot shows the
 //               attachment of the chosen skin, or else the default skin's (SkeletonAnimationState::setSkin).
@@ -21,7 +22,7 @@
 //               keys of meshes (offset, vertices). Curves: linear, "stepped", and bezier as
 //               [cx1, cy1, cx2, cy2] (3.7) or as curve = cx1 with c2, c3, c4 (3.8). Events are skipped.
 // What the file uses beyond this (clipping and path attachments; ik, transform and path constraints and
-// their timelines; draw order timelines; two-colour tinting; blend modes other than normal; bone
+// their timelines; draw order timelines; two-colour tinting; a blend mode of another name; bone
 // transform modes other than normal) is left out of the drawing, with one warning naming every such
 // part, and the rest loads.
 //
@@ -89,9 +90,13 @@ struct SkeletonAttachment {
     size_t deformSize() const { return vertices.size(); } // floats a deform key holds
 };
 
+// How a slot's pictures combine with what lies under them.
+enum class SkeletonBlend { Normal, Additive, Multiply, Screen };
+
 struct SkeletonSlotData {
     std::string name;
     int bone = 0;
+    SkeletonBlend blend = SkeletonBlend::Normal;
     int setupAttachment = -1; // index into attachmentNames, -1 for none
     Color4F color{1, 1, 1, 1};
     std::vector<std::string> attachmentNames;    // every key any skin gives this slot, or a timeline names

@@ -216,7 +216,19 @@ bool SkeletonJsonReader::readSlots(const Json& slots) {
         if (!optionalString(map, "dark", dark, slot.name) || !optionalString(map, "blend", blend, slot.name))
             return false;
         if (dark) unsupported_.insert("two-colour tinting");
-        if (blend && *blend != "normal") unsupported_.insert("blend modes other than normal");
+        if (blend) {
+            static constexpr std::pair<std::string_view, SkeletonBlend> kBlends[] = {
+                {"normal", SkeletonBlend::Normal},
+                {"additive", SkeletonBlend::Additive},
+                {"multiply", SkeletonBlend::Multiply},
+                {"screen", SkeletonBlend::Screen}};
+            const auto* found = std::find_if(std::begin(kBlends), std::end(kBlends),
+                                             [&](const auto& b) { return b.first == *blend; });
+            if (found == std::end(kBlends))
+                unsupported_.insert("blend mode \"" + *blend + "\"");
+            else
+                slot.blend = found->second;
+        }
         out_.slots.push_back(std::move(slot));
         setupAttachmentNames_.push_back(std::move(attachment));
     }

@@ -264,6 +264,77 @@ TEST_F(EffectNodesTest, MeshesAndPremultipliedPagesDrawInTheirPose) {
     EXPECT_EQ(pixelAt(img, 600, 320).g, 0);
 }
 
+// Glows and shadows as rigs draw them: one slot per blend mode over a grey backdrop, from a straight
+// page and from a premultiplied one holding the same colour. Each mode's pixel is its blend equation over
+// the grey, whichever page; slots of one mode next to each other go out in one draw call.
+TEST_F(EffectNodesTest, SlotBlendModesDrawWithTheirBlendFunctions) {
+    const std::string dir = tempDir();
+    FileUtils::instance().setSearchPaths({dir});
+    auto page = [&](const std::string& name, Color4B c) {
+        Image img;
+        img.width = img.height = 16;
+        for (int i = 0; i < 256; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(encodePng(img, png)); // the bytes as given, premultiplied or not
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    };
+    page("grey.png", {128, 128, 128, 255});
+    page("straight.png", {200, 100, 50, 128});
+    page("pma.png", {100, 50, 25, 128}); // the same colour, premultiplied
+    std::ofstream(dir + "/glow.atlas") << "grey.png\nsize: 16, 16\ngrey\n  bounds: 0, 0, 16, 16\n\n"
+                                          "straight.png\nsize: 16, 16\nstraight\n  bounds: 0, 0, 16, 16\n\n"
+                                          "pma.png\nsize: 16, 16\npma: true\npma\n  bounds: 0, 0, 16, 16\n";
+    const char* modes[] = {"normal", "additive", "multiply", "screen"};
+    std::string slots = R"([{"name": "backdrop", "bone": "root", "attachment": "grey"})";
+    std::string attachments = R"("backdrop": {"grey": {"x": 384, "y": 250, "width": 768, "height": 500}})";
+    for (int m = 0; m < 4; ++m)
+        for (const char* row : {"straight", "pma"}) {
+            const std::string slot = std::string(row) + "-" + modes[m];
+            slots += R"(, {"name": ")" + slot + R"(", "bone": "root", "attachment": ")" + row +
+                     R"(", "blend": ")" + modes[m] + R"("})";
+            attachments += R"(, ")" + slot + R"(": {")" + row + R"(": {"x": )" +
+                           std::to_string(100 + 150 * m) + R"(, "y": )" + (row[0] == 's' ? "350" : "150") +
+                           R"(, "width": 100, "height": 100}})";
+        }
+    std::ofstream(dir + "/glow.json")
+        << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}], "slots": )" << slots
+        << R"(], "skins": [{"name": "default", "attachments": {)" << attachments << "}}]}";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* glow =
+        layer->addChild(SkeletonAnimation::createWithFiles("glow.json", "glow.atlas", 1));
+    ASSERT_TRUE(glow->isValid());
+    EXPECT_EQ(warningCount(), before) << "every mode is drawn";
+
+    Renderer& renderer = director().renderer();
+    renderer.resetStats();
+    const Image img = render();
+    EXPECT_EQ(renderer.batchBreaks(BatchBreak::Blend), 3) << "a batch ends only where the mode changes";
+    // Premultiplied source s of alpha a over the grey g, channel by channel (0..1).
+    const float a = 128 / 255.f, g = 128 / 255.f;
+    const struct {
+        const char* mode;
+        float (*blend)(float s, float a, float g);
+    } equations[] = {
+        {"normal", [](float s, float a, float g) { return s + g * (1 - a); }},
+        {"additive", [](float s, float, float g) { return std::min(1.f, s + g); }},
+        {"multiply", [](float s, float a, float g) { return s * g + g * (1 - a); }},
+        {"screen", [](float s, float, float g) { return s + g * (1 - s); }},
+    };
+    const float source[3] = {100 / 255.f, 50 / 255.f, 25 / 255.f};
+    for (int m = 0; m < 4; ++m) {
+        Color4B want{0, 0, 0, 255};
+        uint8_t* channel[3] = {&want.r, &want.g, &want.b};
+        for (int k = 0; k < 3; ++k) *channel[k] = uint8_t(equations[m].blend(source[k], a, g) * 255 + 0.5f);
+        for (float y : {350.f, 150.f})
+            testing_support::expectColourNear(pixelAt(img, 100 + 150.f * m, y), want, 3,
+                                              std::string(equations[m].mode) +
+                                                  (y > 200 ? ", straight page" : ", premultiplied page"));
+    }
+    testing_support::expectColourNear(pixelAt(img, 700, 250), {128, 128, 128, 255}, 1, "the backdrop");
+}
+
 // A rig kept in a folder of its own, its atlas without a size line: the node draws the picture beside
 // the atlas, measured from that picture (the right, green half of a red | green page).
 TEST_F(EffectNodesTest, ASkeletonInAFolderDrawsThePictureBesideItsAtlas) {

@@ -556,6 +556,13 @@ TEST(SkeletonLoad, EditorVersionsAndUnsupportedPartsEachGiveOneClearWarning) {
          true, "draw order timelines"},
         {"two-colour tinting", skeleton(bones, R"([{"name": "s", "bone": "root", "dark": "000000"}])"), true,
          "two-colour tinting"},
+        {"the four blend modes", skeleton(bones, R"([{"name": "a", "bone": "root", "blend": "normal"},
+             {"name": "b", "bone": "root", "blend": "additive"}, {"name": "c", "bone": "root", "blend": "multiply"},
+             {"name": "d", "bone": "root", "blend": "screen"}])"),
+         true, nullptr},
+        {"a blend mode of another name",
+         skeleton(bones, R"([{"name": "s", "bone": "root", "blend": "overlay"}])"), true,
+         "blend mode \"overlay\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
