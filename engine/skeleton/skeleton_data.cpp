@@ -45,6 +45,18 @@ int SkeletonData::findSlot(std::string_view name) const {
     return -1;
 }
 
+int SkeletonData::findIkConstraint(std::string_view name) const {
+    for (size_t i = 0; i < ikConstraints.size(); ++i)
+        if (ikConstraints[i].name == name) return int(i);
+    return -1;
+}
+
+int SkeletonData::findTransformConstraint(std::string_view name) const {
+    for (size_t i = 0; i < transformConstraints.size(); ++i)
+        if (transformConstraints[i].name == name) return int(i);
+    return -1;
+}
+
 int SkeletonData::findAnimation(std::string_view name) const {
     for (size_t i = 0; i < animations.size(); ++i)
         if (animations[i].name == name) return int(i);

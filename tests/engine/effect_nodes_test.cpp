@@ -335,6 +335,50 @@ TEST_F(EffectNodesTest, SlotBlendModesDrawWithTheirBlendFunctions) {
     testing_support::expectColourNear(pixelAt(img, 700, 250), {128, 128, 128, 255}, 1, "the backdrop");
 }
 
+// A leg as rigs build it: thigh and shin (200 each) from a hip at (384, 300), bent by IK so that the
+// shoe reaches a target bone, and a marker that a transform constraint keeps 100 below the target. The
+// walk moves the target; leg, shoe and marker follow it.
+TEST_F(EffectNodesTest, ALegFollowsItsTargetByIkAndAMarkerByATransformConstraint) {
+    const std::string dir = tempDir();
+    FileUtils::instance().setSearchPaths({dir});
+    Image img;
+    img.width = img.height = 8;
+    for (const Color4B c : {Color4B{255, 0, 0, 255}, Color4B{0, 255, 0, 255}})
+        for (int i = 0; i < 64; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
+    img.height = 16; // red above, green below
+    ASSERT_TRUE(savePng(dir + "/leg.png", img));
+    std::ofstream(dir + "/leg.atlas")
+        << "leg.png\nsize: 8, 16\nred\n  bounds: 0, 0, 8, 8\ngreen\n  bounds: 0, 8, 8, 8\n";
+    std::ofstream(dir + "/leg.json") << R"({"skeleton": {"spine": "3.8.99"},
+      "bones": [{"name": "root"}, {"name": "hip", "parent": "root", "x": 384, "y": 300},
+                {"name": "thigh", "parent": "hip", "length": 200}, {"name": "shin", "parent": "thigh", "x": 200, "length": 200},
+                {"name": "foot", "parent": "shin", "x": 200}, {"name": "target", "parent": "root", "x": 584, "y": 500},
+                {"name": "marker", "parent": "root", "x": 100, "y": 100}],
+      "ik": [{"name": "leg", "bones": ["thigh", "shin"], "target": "target"}],
+      "transform": [{"name": "below", "bones": ["marker"], "target": "target", "y": -100,
+                     "rotateMix": 0, "scaleMix": 0, "shearMix": 0}],
+      "slots": [{"name": "shoe", "bone": "foot", "attachment": "red"}, {"name": "mark", "bone": "marker", "attachment": "green"}],
+      "skins": [{"name": "default", "attachments": {"shoe": {"red": {"width": 40, "height": 40}},
+                                                    "mark": {"green": {"width": 40, "height": 40}}}}],
+      "animations": {"walk": {"bones": {"target": {"translate": [{"time": 0}, {"time": 1, "x": 200, "y": -200}]}}}}})";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* rig = layer->addChild(SkeletonAnimation::createWithFiles("leg.json", "leg.atlas", 1));
+    ASSERT_TRUE(rig->isValid());
+    EXPECT_EQ(warningCount(), before) << "the constraints are drawn, not left out";
+    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    Image shot = render();
+    EXPECT_EQ(pixelAt(shot, 584, 500), red) << "the knee bent so that the shoe is at the target";
+    EXPECT_EQ(pixelAt(shot, 784, 300), black) << "not where the straight leg would put it";
+    EXPECT_EQ(pixelAt(shot, 584, 400), green) << "the marker 100 below the target";
+    ASSERT_TRUE(rig->setAnimation(0, "walk", false));
+    seconds(1.1);
+    shot = render();
+    EXPECT_EQ(pixelAt(shot, 784, 300), red) << "the target at the leg's full reach: a straight leg";
+    EXPECT_EQ(pixelAt(shot, 784, 200), green);
+    EXPECT_EQ(pixelAt(shot, 584, 500), black);
+}
+
 // A rig kept in a folder of its own, its atlas without a size line: the node draws the picture beside
 // the atlas, measured from that picture (the right, green half of a red | green page).
 TEST_F(EffectNodesTest, ASkeletonInAFolderDrawsThePictureBesideItsAtlas) {
