@@ -225,7 +225,7 @@ Image decodePng(const uint8_t* data, size_t size, const char* name, int maxSide)
     if (animated) {
         const std::string shown = name && *name ? name : "<memory>";
         logWarningOnce(kModule, "animated " + shown,
-                       shown + ": an animated PNG; only its first picture is shown");
+                       shown + ": an animated PNG; only its first frame is shown");
     }
     return image;
 }

@@ -331,7 +331,7 @@ TEST(ImageDecodePng, AnAnimatedPngShowsItsFirstFrameAndSaysSoOnce) {
         EXPECT_EQ(engine::warningCount(), before + c.warnings) << log;
         if (c.warnings) {
             EXPECT_NE(log.find(c.name), std::string::npos) << log;
-            EXPECT_NE(log.find("only its first picture is shown"), std::string::npos) << log;
+            EXPECT_NE(log.find("only its first frame is shown"), std::string::npos) << log;
         }
         EXPECT_EQ(image.pixels, first.pixels);
     }
