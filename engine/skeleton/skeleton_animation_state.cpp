@@ -137,9 +137,12 @@ void SkeletonAnimationState::buildUpdateOrder() {
         }
     };
 
+    static const std::vector<int> none;
     const SkeletonSkin* skin = d.skins.empty() ? nullptr : &d.skins[size_t(skin_)];
-    auto applies = [skin](bool skinRequired, const std::vector<int>& listed, int index) {
-        return !skinRequired || (skin && std::find(listed.begin(), listed.end(), index) != listed.end());
+    const std::vector<int>& skinIk = skin ? skin->ikConstraints : none;
+    const std::vector<int>& skinTransform = skin ? skin->transformConstraints : none;
+    auto applies = [](bool skinRequired, const std::vector<int>& listed, int index) {
+        return !skinRequired || std::find(listed.begin(), listed.end(), index) != listed.end();
     };
     struct Constraint {
         int order;
@@ -147,12 +150,11 @@ void SkeletonAnimationState::buildUpdateOrder() {
     };
     std::vector<Constraint> constraints;
     for (size_t i = 0; i < d.ikConstraints.size(); ++i)
-        if (applies(d.ikConstraints[i].skinRequired, skin ? skin->ikConstraints : std::vector<int>{}, int(i)))
+        if (applies(d.ikConstraints[i].skinRequired, skinIk, int(i)))
             constraints.push_back({d.ikConstraints[i].order, {UpdateStep::Kind::Ik, int(i)}});
     for (size_t i = 0; i < d.transformConstraints.size(); ++i) {
         const SkeletonTransformConstraintData& c = d.transformConstraints[i];
-        if (c.applied &&
-            applies(c.skinRequired, skin ? skin->transformConstraints : std::vector<int>{}, int(i)))
+        if (c.applied && applies(c.skinRequired, skinTransform, int(i)))
             constraints.push_back({c.order, {UpdateStep::Kind::Transform, int(i)}});
     }
     std::stable_sort(constraints.begin(), constraints.end(),
