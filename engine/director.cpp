@@ -7,6 +7,7 @@
 
 #include "engine/acting_node.h"
 #include "engine/log.h"
+#include "engine/main_thread.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -20,7 +21,12 @@ Director* theDirector = nullptr;
 }
 
 Director& Director::instance() {
-    if (!theDirector) theDirector = new Director();
+    if (!theDirector) {
+        // The thread that makes the director is the main thread; a worker must never be the one.
+        assertMainThread("making the director");
+        theDirector = new Director();
+        setMainThread();
+    }
     return *theDirector;
 }
 
@@ -109,6 +115,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 }
 
 bool Director::acceptSceneChange(bool leaving) {
+    assertMainThread("a scene change");
     const Scene* asker = ActingNode::scene();
     if (!asker) return true;
     if (isInTransition() || stack_.empty() || asker != stack_.back().get() || asker->askedToLeave_)

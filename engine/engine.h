@@ -2,7 +2,7 @@
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
 // Inner parts, not for scenes: action_manager.h, acting_node.h, frame_fence.h, gl_resource.h,
 // gl_state.h, http/certificate_store.h, image_exif.h, image_tiff.h, jni/, letterbox_bars.h,
-// number_text.h, particles/, skeleton/, texture_preparer.h, ui/widget_support.h.
+// main_thread.h, number_text.h, particles/, skeleton/, texture_preparer.h, ui/widget_support.h.
 #pragma once
 
 // Application, window and frame loop

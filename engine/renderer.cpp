@@ -8,6 +8,7 @@
 
 #include "engine/gl_state.h"
 #include "engine/log.h"
+#include "engine/main_thread.h"
 
 namespace engine {
 
@@ -197,6 +198,7 @@ void Renderer::drawRect(const Rect& r, Color4B c) {
 void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const ProgramState* state,
                              const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                              size_t indexCount) {
+    assertMainThread("Renderer::drawTriangles");
     if (!texture || !vertices || !indices || vertexCount == 0 || indexCount == 0) return;
     if (indexCount % 3 != 0 || vertexCount > kMaxBatchVertices) return;
     for (size_t i = 0; i < indexCount; ++i)

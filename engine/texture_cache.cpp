@@ -6,11 +6,13 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/main_thread.h"
 #include "engine/trace.h"
 
 namespace engine {
 
 TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplied) {
+    assertMainThread("TextureCache::addImage");
     if (file.empty()) return nullptr;
     const std::string key = filePremultiplied ? file + " (premultiplied)" : file;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
@@ -49,6 +51,7 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
 }
 
 TexturePtr TextureCache::addImage(const Image& image, const std::string& key) {
+    assertMainThread("TextureCache::addImage");
     TexturePtr t = Texture::fromImage(image, key);
     if (t && !key.empty()) textures_[key] = t;
     return t;

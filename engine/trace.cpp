@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/director.h"
+#include "engine/main_thread.h"
 
 namespace engine::trace {
 
@@ -12,6 +13,7 @@ FILE* out = nullptr;
 std::function<void(const std::string&)> listenerFn;
 
 void emit(const std::string& body) {
+    assertMainThread("trace"); // the file and the listener are the main thread's alone
     if (!out && !listenerFn) return;
     std::ostringstream line;
     line.precision(6);

@@ -8,6 +8,7 @@
 //   {"t":5.00,"ev":"missing","file":"no_such.png"}   an asset that could not be loaded (once per file)
 //   {"t":6.00,"ev":"gl-context","restored":1}      a lost GL context was made again (the count so far)
 // "t" is game time in seconds since launch. Off unless a file is opened; tests may also listen.
+// Main thread only (workers post to it): a debug build stops at a trace call from any other thread.
 #pragma once
 
 #include <functional>
