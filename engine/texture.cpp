@@ -17,14 +17,18 @@ struct Box {
     int x0, y0, x1, y1; // inclusive; x1 < x0 when nothing has colour
 };
 
-// The smallest box holding every pixel with any alpha (premultiplied: no alpha, no colour either).
-Box colouredBox(const Image& image) {
+// The smallest box holding every pixel with any alpha (premultiplied: no alpha, no colour either), and
+// whether every pixel has full alpha.
+Box colouredBox(const Image& image, bool& opaque) {
     Box box{image.width, image.height, -1, -1};
+    opaque = true;
     for (int y = 0; y < image.height; ++y) {
         const uint8_t* row = &image.pixels[static_cast<size_t>(y) * image.width * 4];
         int first = -1, last = -1;
         for (int x = 0; x < image.width; ++x) {
-            if (row[x * 4 + 3] != 0) {
+            const uint8_t alpha = row[x * 4 + 3];
+            opaque = opaque && alpha == 255;
+            if (alpha != 0) {
                 if (first < 0) first = x;
                 last = x;
             }
@@ -59,7 +63,9 @@ Texture::Prepared Texture::prepare(Image image, Keep keep) {
     p.height = image.height;
     p.keptWidth = p.width;
     p.keptHeight = p.height;
-    const Box box = keep == Keep::Whole ? Box{0, 0, p.width - 1, p.height - 1} : colouredBox(image);
+    bool opaque = false;
+    Box box = colouredBox(image, opaque);
+    if (keep == Keep::Whole) box = {0, 0, p.width - 1, p.height - 1};
     if (box.x1 < box.x0) {
         p.keptWidth = p.keptHeight = 1; // all clear: one clear pixel samples the same everywhere
     } else {
@@ -74,6 +80,7 @@ Texture::Prepared Texture::prepare(Image image, Keep keep) {
     }
     if (p.keptWidth == p.width && p.keptHeight == p.height) {
         p.pixels = std::move(image.pixels);
+        p.opaque = opaque;
         return p;
     }
     // GL ES 2 cannot upload part of a row, so the kept rows are copied out.
@@ -103,6 +110,7 @@ void Texture::upload(const Prepared& p) {
     width_ = p.width;
     height_ = p.height;
     kept_ = {p.keptX, p.keptY, p.keptWidth, p.keptHeight};
+    opaque_ = p.opaque;
     glBindTexture(GL_TEXTURE_2D, id_);
     glstate::textureBindingsChanged();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -110,7 +118,7 @@ void Texture::upload(const Prepared& p) {
                  p.pixels.data());
 }
 
-std::shared_ptr<Texture> Texture::forRendering(int width, int height) {
+std::shared_ptr<Texture> Texture::forRendering(int width, int height, const std::string& name) {
     if (width <= 0 || height <= 0) return nullptr;
     auto t = std::shared_ptr<Texture>(new Texture());
     t->id_ = makeGlTexture();
@@ -118,7 +126,7 @@ std::shared_ptr<Texture> Texture::forRendering(int width, int height) {
     t->height_ = height;
     t->kept_ = {0, 0, width, height};
     t->bottomRowFirst_ = true;
-    t->name_ = "<render target>";
+    t->name_ = name;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     return t;
 }
