@@ -49,6 +49,15 @@ std::vector<bool> takeLifecycleNotes() {
     return noted;
 }
 bool quitRequested = false;
+
+void traceFrame(Director& director, int decodes, double milliseconds) {
+    Renderer& renderer = director.renderer();
+    trace::FrameCost cost{director.drawnSceneName(), renderer.drawCalls(), {}, decodes, milliseconds};
+    for (size_t b = 0; b < static_cast<size_t>(BatchBreak::Count); ++b)
+        if (const int n = renderer.batchBreaks(static_cast<BatchBreak>(b)))
+            cost.breaks.emplace_back(batchBreakName(static_cast<BatchBreak>(b)), n);
+    trace::frame(cost);
+}
 } // namespace
 
 std::string executableDir() {
@@ -73,6 +82,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
             o.fixedStep = true;
         else if (flag == "--verbose")
             o.verbose = true;
+        else if (flag == "--trace-frames")
+            o.traceFrames = true;
         else if (flag == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, 16384, o.window.width, o.window.height))
@@ -109,6 +120,7 @@ const char* launchOptionsUsage() {
            "  --script FILE         play a script of input commands; the game quits at its end\n"
            "  --record FILE         write this run's input as a script that replays it\n"
            "  --trace FILE          write one JSON object a line of what the game did\n"
+           "  --trace-frames        with --trace: also a line for every frame, with what it cost\n"
            "  --writable-dir DIR    where screenshots go\n"
            "  --assets DIR          where the asset pack is\n"
            "  --seed N              seed of the random generator (0 to 4294967295)\n"
@@ -136,6 +148,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
     if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
     if (options.seed) seedRandom(*options.seed);
     if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
+    trace::setFrameTracing(options.traceFrames);
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptFile.empty()) {
@@ -269,10 +282,16 @@ int runApplication(Application& app, const LaunchOptions& options) {
             if (!scriptStep(dt)) break;
             if (!director.isAnimating()) continue; // the script sent the app to the background
         }
+        const auto frameStart = Clock::now();
+        const int decodesBefore = director.textureCache().mainThreadDecodes();
+        if (trace::frameTracing()) director.renderer().resetStats();
         director.step(dt);
         director.drawFrame();
         director.getOpenGLView()->swapBuffers();
         if (fence) fence->frameSubmitted();
+        if (trace::frameTracing())
+            traceFrame(director, director.textureCache().mainThreadDecodes() - decodesBefore,
+                       std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         if (!unpaced) {
             // Pace to the frame interval (vsync may already have done so).
             const auto target = last + std::chrono::duration<double>(interval);

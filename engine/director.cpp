@@ -35,6 +35,7 @@ void Director::destroy() {
 Director::~Director() {
     endAllScenes();
     // Textures and programs must go while the GL context still exists.
+    imageWriter_.cancelReadbacks();
     textures_.removeAll();
     renderer_.reset();
     audio_.shutdown();
@@ -215,6 +216,8 @@ void Director::step(double dt) {
         tasks.swap(tasks_);
     }
     for (auto& task : tasks) task();
+    aroundNextDraw_.clear(); // asked for a frame that was never drawn
+    imageWriter_.readStrips();
 
     totalTime_ += dt;
     actions_.update(dt);
@@ -234,8 +237,16 @@ void Director::step(double dt) {
     if (view_) textures_.uploadPrepared(kPreparedUploadSecondsPerFrame);
 }
 
+void Director::aroundNextDraw(std::function<void()> before, std::function<void()> after) {
+    aroundNextDraw_.emplace_back(std::move(before), std::move(after));
+}
+
 void Director::drawFrame() {
     if (!view_) return;
+    const auto around = std::move(aroundNextDraw_);
+    aroundNextDraw_.clear();
+    for (const auto& [before, after] : around)
+        if (before) before();
     Renderer& r = renderer();
     const Size world = getVisibleSize();
     r.beginFrame(view_->drawableWidth(), view_->drawableHeight(), world);
@@ -250,12 +261,15 @@ void Director::drawFrame() {
             black = static_cast<float>(1 - (transition_.elapsed - half) / half);
         }
     }
+    drawnScene_ = shown ? shown->contentName() : "";
     if (shown) shown->visit(r, Affine{});
     if (black > 0) {
         const auto a = static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f);
         r.drawRect({{0, 0}, world}, {0, 0, 0, a});
     }
     r.endFrame();
+    for (const auto& [before, after] : around)
+        if (after) after();
 }
 
 // --- Input ------------------------------------------------------------------------------------------

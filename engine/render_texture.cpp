@@ -9,10 +9,11 @@
 
 namespace engine {
 
-RenderTexture::RenderTexture(int width, int height) : width_(width), height_(height) {
+RenderTexture::RenderTexture(int width, int height, const std::string& textureName)
+    : width_(width), height_(height) {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({float(width), float(height)});
-    texture_ = Texture::forRendering(width, height);
+    texture_ = Texture::forRendering(width, height, textureName);
     if (!texture_) {
         logWarning("render-texture", "cannot make a render texture of " + std::to_string(width) + " x " +
                                          std::to_string(height));
@@ -48,6 +49,7 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 void RenderTexture::begin() {
     if (!fbo_ || drawing_) return;
     drawing_ = true;
+    texture_->setOpaque(false);
     Director::instance().renderer().pushTarget(fbo_, width_, height_);
 }
 
@@ -60,6 +62,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!fbo_) return;
     const bool wasDrawing = drawing_;
     if (!wasDrawing) begin();
+    texture_->setOpaque(false);
     Director::instance().renderer().flush();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(r, g, b, a);
@@ -78,20 +81,26 @@ void RenderTexture::end() {
     Director::instance().renderer().popTarget();
 }
 
-Image RenderTexture::readPixels() const {
-    Image img;
-    if (!fbo_) return img;
+bool RenderTexture::readRows(int firstRow, int rowCount, uint8_t* into) const {
+    if (!fbo_ || !into || firstRow < 0 || rowCount <= 0 || rowCount > height_ - firstRow) return false;
     Director::instance().renderer().flush();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, firstRow, width_, rowCount, GL_RGBA, GL_UNSIGNED_BYTE, into);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+Image RenderTexture::readPixels() const {
+    Image img;
+    if (!fbo_) return img;
     img.width = width_;
     img.height = height_;
     img.premultiplied = true;
     img.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    readRows(0, height_, img.pixels.data());
     Image top = flippedVertically(img);
     unpremultiplyAlpha(top);
     return top;

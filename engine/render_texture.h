@@ -4,6 +4,7 @@
 // Between begin() and end(), drawNode() draws a node with its own transform relative to its parent but
 // not its parent's: a sprite at (x, y) lands at pixel (x, y). The picture holds premultiplied colour and
 // is composited with (one, one minus source alpha). Drawing happens at once, outside the frame.
+// Drawing into it or clearing it makes its texture count as not opaque again (Texture::isOpaque).
 #pragma once
 
 #include <memory>
@@ -16,7 +17,8 @@ namespace engine {
 
 class RenderTexture : public Node {
   public:
-    RenderTexture(int width, int height);
+    // `textureName` names its texture (as a sprite that shows it reports it).
+    RenderTexture(int width, int height, const std::string& textureName = "<render target>");
     ~RenderTexture() override;
     static std::unique_ptr<RenderTexture> create(int width, int height);
     const char* className() const override { return "RenderTexture"; }
@@ -34,6 +36,9 @@ class RenderTexture : public Node {
     int pixelHeight() const { return height_; }
 
     Image readPixels() const; // straight alpha, top row first
+    // Rows [firstRow, firstRow + rowCount) counted from the bottom, premultiplied RGBA, into `into`
+    // (rowCount x width x 4 bytes); false when they do not lie inside the texture.
+    bool readRows(int firstRow, int rowCount, uint8_t* into) const;
     // Writes a PNG with alpha into the writable directory; false when it could not be written.
     bool saveToFile(const std::string& fileName);
 
