@@ -33,6 +33,8 @@ bool PaintLayer::create(Node* layer, const Setup& setup) {
 
     brush_ = layer->addChild(Sprite::create(setup.brushFile), setup.brushZ);
     brush_->setPosition(kBrushParking);
+    // Drawn only into the texture: on screen it would cost a draw call under the background.
+    brush_->setVisible(false);
     // Zero of the brush, and (1 - brush alpha) of what is there: an opaque brush pixel leaves transparent
     // black in the premultiplied snapshot.
     brush_->setBlendFunc({GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
@@ -77,7 +79,9 @@ void PaintLayer::drawTexture(const Preparation& prepare) {
         renderer.flush();
         if (prepare) prepare();
         texture_->begin();
+        brush_->setVisible(true);
         texture_->drawNode(*brush_);
+        brush_->setVisible(false);
         texture_->end();
         renderer.flush();
     });

@@ -54,7 +54,8 @@ class PaintLayer {
 
     // --- Creation -------------------------------------------------------------------------------------
     // Makes the paint texture (visible size, centred, transparent until the first snapshot) and the brush
-    // (parked, erasing blend) as children of `layer`. False, with one warning, when nothing could be made.
+    // (parked, erasing blend, hidden but while it stamps) as children of `layer`. False, with one warning,
+    // when nothing could be made.
     bool create(engine::Node* layer, const Setup& setup = {});
     void setBrushScale(float timesMeanFactor);
 

@@ -108,44 +108,46 @@ void Photo::createScreenshot(float) {
             hidden.push_back(n);
         }
     };
-    for (Node* n : {static_cast<Node*>(panel_.settingsButton()), static_cast<Node*>(panel_.moreGamesButton()),
-                    static_cast<Node*>(panel_.soundButton()), static_cast<Node*>(panel_.restartButton()),
-                    static_cast<Node*>(panel_.levelButton()), static_cast<Node*>(panel_.cameraButton()),
-                    static_cast<Node*>(panel_.marker()), static_cast<Node*>(flash_)})
+    // An earlier photo still sliding away is not part of the scene either.
+    for (Node* n :
+         {static_cast<Node*>(panel_.settingsButton()), static_cast<Node*>(panel_.moreGamesButton()),
+          static_cast<Node*>(panel_.soundButton()), static_cast<Node*>(panel_.restartButton()),
+          static_cast<Node*>(panel_.levelButton()), static_cast<Node*>(panel_.cameraButton()),
+          static_cast<Node*>(panel_.marker()), static_cast<Node*>(flash_), static_cast<Node*>(photo_)})
         hide(n);
     if (controlsToHide)
         for (Node* n : controlsToHide()) hide(n);
 
-    const Size visible = Director::instance().getVisibleSize();
-    auto texture = RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
-    texture->setPosition(visible.width / 2, visible.height / 2);
     // Numbers an earlier launch already wrote are skipped, so no photo of it is overwritten.
     const int previousSnap = SNAP;
     do ++SNAP;
     while (FileUtils::exists(screenshotFile(SNAP)));
-    const std::string name = "screenshot" + std::to_string(SNAP) + ".png";
+    const std::string path = screenshotFile(SNAP);
+    const Size visible = Director::instance().getVisibleSize();
+    auto texture = std::make_shared<RenderTexture>(static_cast<int>(visible.width),
+                                                   static_cast<int>(visible.height), path);
     const float scaleY = layer_.getScaleY();
     layer_.setScaleY(1);
     texture->beginWithClear(0, 0, 0, 0);
     texture->drawNode(layer_);
     texture->end();
     layer_.setScaleY(scaleY);
-    auto pixels = std::make_shared<const Image>(texture->readPixels());
 
     for (Node* n : hidden) n->setVisible(true);
-    if (pixels->empty()) {
+    if (!texture->isValid()) {
         SNAP = previousSnap; // the newest file written keeps its number
-        givePhotoUp("the screenshot " + name + " could not be read back");
+        givePhotoUp("the screenshot " + path + " could not be rendered");
         return;
     }
-    pixels_ = pixels;
+    picture_ = texture->getTexture();
     pendingSnap_ = SNAP;
     written_ = false;
     const int snap = SNAP;
-    Director::instance().imageWriter().savePng(
-        screenshotFile(snap), pixels, [self = std::weak_ptr<Photo*>(self_), snap, previousSnap](bool ok) {
+    Director::instance().imageWriter().saveRenderTexture(
+        path, std::move(texture), [self = std::weak_ptr<Photo*>(self_), snap, previousSnap](bool ok) {
             if (auto alive = self.lock()) (*alive)->onWritten(snap, previousSnap, ok);
         });
+    showOnlyForThisFrame(picture_);
     if (flash_) {
         flash_->setVisible(true);
         flash_->setOpacity(kFlashOpacity);
@@ -165,14 +167,13 @@ void Photo::onWritten(int snap, int previousSnap, bool ok) {
     }
     if (SNAP == snap) SNAP = previousSnap; // the newest file written keeps its number
     layer_.unschedule("setFrame");
-    pixels_.reset();
+    picture_.reset();
     if (shownSnap_ == snap) removePhoto();
     givePhotoUp("the screenshot " + screenshotFile(snap) + " could not be written");
 }
 
 void Photo::removePhoto() {
     if (!photo_) return;
-    if (photo_->getTexture()) Director::instance().textureCache().removeTexture(photo_->getTexture()->name());
     photo_->removeFromParent();
     photo_ = frame_ = share_ = close_ = nullptr;
     shownSnap_ = 0;
@@ -181,20 +182,11 @@ void Photo::removePhoto() {
 void Photo::setFrame(float) {
     if (!style_) return;
     playSound("camera_sound.mp3");
-    const std::string path = screenshotPath();
-    if (!pixels_) {
-        givePhotoUp("the screenshot " + path + " has no picture");
+    if (!picture_) {
+        givePhotoUp("the screenshot " + screenshotPath() + " has no picture");
         return;
     }
-    // The cache may hold an older picture of the same name; the frame shows this screenshot.
-    TextureCache& cache = Director::instance().textureCache();
-    cache.removeTexture(path);
-    TexturePtr picture = cache.addImage(*pixels_, path);
-    pixels_.reset();
-    if (!picture) {
-        givePhotoUp("the screenshot " + path + " could not be made a picture");
-        return;
-    }
+    const TexturePtr picture = std::move(picture_);
     shownSnap_ = SNAP;
     const Vec2 at{kCentre.x * sx_, kCentre.y * sy_};
     if (!photo_) {
@@ -208,10 +200,8 @@ void Photo::setFrame(float) {
         share_ = photo_->addChild(Sprite::create("share.png"), 1);
         share_->setPosition(style_->shareAt);
     } else {
-        const std::string previous = photo_->getTexture() ? photo_->getTexture()->name() : "";
-        photo_->setTexture(picture);
+        photo_->setTexture(picture); // the older picture goes with its last holder
         photo_->setPosition(at);
-        if (previous != path) cache.removeTexture(previous); // an older photo nobody shows any more
     }
     photo_->stopAllActions();
     photo_->runAction(easeBackOut(scaleTo(0.3, kPhotoScale)));
@@ -237,6 +227,38 @@ void Photo::onFrameTouch(Vec2 p) {
         panel_.cameraButton()->setOpacity(kNormalPlay);
         photo_->runAction(easeBackOut(moveTo(0.5, {kPhotoAwayX * sx_, photo_->getPositionY()})));
     }
+}
+
+void Photo::showOnlyForThisFrame(const TexturePtr& picture) {
+    if (!standIn_) {
+        standIn_ = layer_.addChild(Sprite::createEmpty(), kFlashZ - 1);
+        standIn_->setVisible(false);
+    }
+    const Size visible = Director::instance().getVisibleSize();
+    standIn_->setTexture(picture);
+    standIn_->setPosition(visible.width / 2, visible.height / 2);
+    auto stoodAside = std::make_shared<std::vector<Node*>>();
+    std::weak_ptr<Photo*> self = self_;
+    Director::instance().aroundNextDraw(
+        [self, stoodAside] {
+            auto alive = self.lock();
+            if (!alive) return;
+            Photo& p = **alive;
+            for (const auto& child : p.layer_.getChildren())
+                if (child.get() != p.standIn_ && child.get() != p.flash_ && child->isVisible()) {
+                    child->setVisible(false);
+                    stoodAside->push_back(child.get());
+                }
+            p.standIn_->setVisible(true);
+        },
+        [self, stoodAside] {
+            auto alive = self.lock();
+            if (!alive) return;
+            Photo& p = **alive;
+            for (Node* n : *stoodAside) n->setVisible(true);
+            p.standIn_->setVisible(false);
+            p.standIn_->setTexture(TexturePtr{}); // the picture is the photo frame's now
+        });
 }
 
 void Photo::leavePhotoMode() {

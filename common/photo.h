@@ -9,10 +9,12 @@
 // without a photo: the controls come back and work again, SNAP still names the newest file written, and
 // one warning is logged.
 //
-// The picture is read back on the GL thread; encoding and writing the file run on the engine's image
-// writer, whose answer comes back between frames. The frame shows the read-back pixels 0.5 s after the
-// screenshot whatever the write is doing; share appears once the file is written. A write that fails
-// after the frame is shown takes the photo away and leaves photo mode.
+// The scene is drawn once, into a render texture of its own, in the frame that takes the photo; that
+// frame shows the picture (under the flash) rather than drawing the scene a second time, and the photo
+// frame shows the same texture 0.5 s later, so nothing is decoded or uploaded for it. The engine's image
+// writer reads the texture back a strip a frame and encodes and writes the file on its thread, whose
+// answer comes back between frames. Share appears once the file is written. A write that fails, before
+// or after the frame is shown, takes the photo away and leaves photo mode.
 //
 // One component configured by the scene's row; the scene keeps createScreenshot and setFrame as thin
 // members. All nodes belong to the scene's layer.
@@ -81,6 +83,8 @@ class Photo {
     void givePhotoUp(const std::string& why);
     void onWritten(int snap, int previousSnap, bool ok);
     void removePhoto();
+    // For the drawing of this frame only, the layer shows `picture` and the flash in place of its children.
+    void showOnlyForThisFrame(const engine::TexturePtr& picture);
 
     engine::Layer& layer_;
     const PhotoStyle* style_;
@@ -92,9 +96,10 @@ class Photo {
     engine::Sprite* frame_ = nullptr;
     engine::Sprite* share_ = nullptr;
     engine::Sprite* close_ = nullptr;
-    std::shared_ptr<const engine::Image> pixels_; // the screenshot read back, until the frame shows it
-    int pendingSnap_ = 0;                         // the number whose file is being written, 0: none
-    int shownSnap_ = 0;                           // the number the frame shows, 0: none
+    engine::TexturePtr picture_;        // the screenshot taken, until the frame shows it
+    engine::Sprite* standIn_ = nullptr; // shows the picture in the frame that takes it, hidden otherwise
+    int pendingSnap_ = 0;               // the number whose file is being written, 0: none
+    int shownSnap_ = 0;                 // the number the frame shows, 0: none
     bool written_ = false;
     // The writer's answer may come after the scene is gone: it holds only a weak pointer to this.
     std::shared_ptr<Photo*> self_;

@@ -56,6 +56,15 @@ constexpr bool kAlwaysFullscreen = true; // the phone's screen is the window
 #else
 constexpr bool kAlwaysFullscreen = false;
 #endif
+
+void traceFrame(Director& director, int decodes, double milliseconds) {
+    Renderer& renderer = director.renderer();
+    trace::FrameCost cost{director.drawnSceneName(), renderer.drawCalls(), {}, decodes, milliseconds};
+    for (size_t b = 0; b < static_cast<size_t>(BatchBreak::Count); ++b)
+        if (const int n = renderer.batchBreaks(static_cast<BatchBreak>(b)))
+            cost.breaks.emplace_back(batchBreakName(static_cast<BatchBreak>(b)), n);
+    trace::frame(cost);
+}
 } // namespace
 
 std::string executableDir() {
@@ -82,6 +91,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
             o.fixedStep = true;
         else if (flag == "--verbose")
             o.verbose = true;
+        else if (flag == "--trace-frames")
+            o.traceFrames = true;
         else if (flag == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, 16384, o.window.width, o.window.height))
@@ -120,6 +131,7 @@ const char* launchOptionsUsage() {
            "  --script FILE         play a script of input commands; the game quits at its end\n"
            "  --record FILE         write this run's input as a script that replays it\n"
            "  --trace FILE          write one JSON object a line of what the game did\n"
+           "  --trace-frames        with --trace: also a line for every frame, with what it cost\n"
            "  --writable-dir DIR    where screenshots go\n"
            "  --assets DIR          where the asset pack is\n"
            "  --seed N              seed of the random generator (0 to 4294967295)\n"
@@ -152,6 +164,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
         return logFatal("cannot write the trace file " + options.traceFile +
                         "; give --trace a writable path"),
                1;
+    trace::setFrameTracing(options.traceFrames);
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptFile.empty()) {
@@ -313,10 +326,16 @@ int runApplication(Application& app, const LaunchOptions& options) {
             lossesFenced = glcontext::losses();
         }
         glcontext::dropSaved(); // the context outlived the background, if the app was there
+        const auto frameStart = Clock::now();
+        const int decodesBefore = director.textureCache().mainThreadDecodes();
+        if (trace::frameTracing()) director.renderer().resetStats();
         director.step(dt);
         director.drawFrame();
         director.getOpenGLView()->swapBuffers();
         if (fence) fence->frameSubmitted();
+        if (trace::frameTracing())
+            traceFrame(director, director.textureCache().mainThreadDecodes() - decodesBefore,
+                       std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         if (!unpaced) {
             // Pace to the frame interval (vsync may already have done so).
             const auto target = last + std::chrono::duration<double>(interval);

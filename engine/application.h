@@ -17,6 +17,7 @@ namespace engine {
 struct LaunchOptions {
     WindowOptions window;
     bool fixedStep = false;
+    bool traceFrames = false; // the trace gets a line of costs for every drawn frame
     std::string scriptFile, traceFile, writableDir, assetsDir, recordFile;
     std::optional<uint32_t> seed;
     bool verbose = false; // debug and info lines too (the caller sets the log level)

@@ -44,6 +44,7 @@ void Director::destroy() {
 Director::~Director() {
     endAllScenes();
     // Textures and programs must go while the GL context still exists.
+    imageWriter_.cancelReadbacks();
     textures_.removeAll();
     renderer_.reset();
     bars_ = LetterboxBars();
@@ -251,6 +252,8 @@ void Director::step(double dt) {
         tasks.swap(tasks_);
     }
     for (auto& task : tasks) task();
+    aroundNextDraw_.clear(); // asked for a frame that was never drawn
+    imageWriter_.readStrips();
 
     totalTime_ += dt;
     actions_.update(dt);
@@ -270,8 +273,16 @@ void Director::step(double dt) {
     if (view_) textures_.uploadPrepared(kPreparedUploadSecondsPerFrame);
 }
 
+void Director::aroundNextDraw(std::function<void()> before, std::function<void()> after) {
+    aroundNextDraw_.emplace_back(std::move(before), std::move(after));
+}
+
 void Director::drawFrame() {
     if (!view_) return;
+    const auto around = std::move(aroundNextDraw_);
+    aroundNextDraw_.clear();
+    for (const auto& [before, after] : around)
+        if (before) before();
     Renderer& r = renderer();
     const Size world = getVisibleSize();
     const PixelRect content = view_->contentPixels();
@@ -287,6 +298,7 @@ void Director::drawFrame() {
             black = static_cast<float>(1 - (transition_.elapsed - half) / half);
         }
     }
+    drawnScene_ = shown ? shown->contentName() : "";
     if (shown) shown->visit(r, Affine{});
     if (black > 0) {
         const auto a = static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f);
@@ -294,6 +306,8 @@ void Director::drawFrame() {
     }
     if (view_->hasBars()) bars_.draw(r, content, view_->drawableWidth(), view_->drawableHeight());
     r.endFrame();
+    for (const auto& [before, after] : around)
+        if (after) after();
 }
 
 // --- Input ------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/action_manager.h"
@@ -64,6 +65,12 @@ class Director {
     // Main-thread tasks, actions, schedules, fades, then scene changes; nothing while the loop is stopped.
     void step(double dt);
     void drawFrame(); // renders the shown scene (and the fade) into the window
+    // The class of the layer of the scene the last frame drew (during a fade, the one shown), "" before.
+    const char* drawnSceneName() const { return drawnScene_; }
+    // Drawing only: `before` runs just before the frame that follows this step is drawn and `after` just
+    // after it; if the next step comes first, neither runs. So a frame can be shown from a picture of
+    // itself without anything the game sees between frames changing.
+    void aroundNextDraw(std::function<void()> before, std::function<void()> after);
     double totalTime() const { return totalTime_; }
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
@@ -158,6 +165,8 @@ class Director {
     double interval_ = 1.0 / 60;
     bool animating_ = true;
     bool displayStats_ = false;
+    const char* drawnScene_ = ""; // class names are string literals
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> aroundNextDraw_;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/particle_system.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -11,31 +12,49 @@ namespace engine {
 
 namespace {
 constexpr uint32_t kGlSrcAlphaEnum = 0x0302, kGlOneEnum = 1;
+
+// The named picture file when there is one, else the picture embedded in the definition.
+TexturePtr effectPicture(const ParticleConfig& config, const std::string& file) {
+    TextureCache& cache = Director::instance().textureCache();
+    TexturePtr texture;
+    if (!config.textureFileName.empty()) texture = cache.find(config.textureFileName);
+    if (!texture && !config.textureFileName.empty() && FileUtils::instance().hasAsset(config.textureFileName))
+        texture = cache.addImage(config.textureFileName);
+    if (!texture && !config.textureImageBytes.empty()) {
+        const std::string key = file + "#texture";
+        texture = cache.find(key);
+        if (!texture) {
+            const Image img =
+                decodeImage(config.textureImageBytes.data(), config.textureImageBytes.size(), key.c_str());
+            if (!img.empty()) texture = cache.addImage(img, key);
+        }
+    }
+    return texture;
+}
+
+std::optional<ParticleConfig> readConfig(const std::string& file) {
+    const auto text = FileUtils::instance().readText(file);
+    if (!text) {
+        logWarningOnce("particles", file, "particle effect \"" + file + "\" not found");
+        return std::nullopt;
+    }
+    ParticleConfig config = parseParticleConfig(*text, file.c_str());
+    if (!config.valid) return std::nullopt; // the reader has warned
+    return config;
+}
+} // namespace
+
+TexturePtr ParticleSystem::pictureOf(const std::string& file) {
+    const auto config = readConfig(file);
+    return config ? effectPicture(*config, file) : nullptr;
 }
 
 ParticleSystem::ParticleSystem(const std::string& file) {
     setAnchorPoint({0.5f, 0.5f});
-    const auto text = FileUtils::instance().readText(file);
-    if (!text) {
-        logWarningOnce("particles", file, "particle effect \"" + file + "\" not found");
-        return;
-    }
-    ParticleConfig config = parseParticleConfig(*text, file.c_str());
-    if (!config.valid) return; // the reader has warned
-    TextureCache& cache = Director::instance().textureCache();
-    if (!config.textureFileName.empty()) texture_ = cache.find(config.textureFileName);
-    if (!texture_ && !config.textureFileName.empty() &&
-        FileUtils::instance().hasAsset(config.textureFileName))
-        texture_ = cache.addImage(config.textureFileName);
-    if (!texture_ && !config.textureImageBytes.empty()) {
-        const std::string key = file + "#texture";
-        texture_ = cache.find(key);
-        if (!texture_) {
-            const Image img =
-                decodeImage(config.textureImageBytes.data(), config.textureImageBytes.size(), key.c_str());
-            if (!img.empty()) texture_ = cache.addImage(img, key);
-        }
-    }
+    auto read = readConfig(file);
+    if (!read) return;
+    ParticleConfig& config = *read;
+    texture_ = effectPicture(config, file);
     if (!texture_)
         logWarningOnce("particles", file, "particle effect \"" + file + "\" has no usable texture");
     // Textures are premultiplied, so a source factor of "source alpha" becomes "one".

@@ -21,6 +21,9 @@ class ParticleSystem : public Node {
     static std::unique_ptr<ParticleSystem> create(const std::string& file) {
         return std::make_unique<ParticleSystem>(file);
     }
+    // The picture the effect of `file` draws, loaded through the texture cache as the effect loads it,
+    // so that a scene can have it ready before the effect starts; null when the file gives none.
+    static TexturePtr pictureOf(const std::string& file);
     const char* className() const override { return "ParticleSystem"; }
 
     void onEnter() override;

@@ -4,16 +4,16 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
-#include "engine/gl_state.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
 namespace engine {
 
-RenderTexture::RenderTexture(int width, int height) : width_(width), height_(height) {
+RenderTexture::RenderTexture(int width, int height, const std::string& textureName)
+    : width_(width), height_(height) {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({float(width), float(height)});
-    texture_ = Texture::forRendering(width, height);
+    texture_ = Texture::forRendering(width, height, textureName);
     if (!texture_) {
         logWarning("render-texture", "cannot make a render texture of " + std::to_string(width) + " x " +
                                          std::to_string(height));
@@ -50,39 +50,14 @@ bool RenderTexture::attach() {
     return complete;
 }
 
-void RenderTexture::saveBeforeContextLoss() {
-    if (!fbo_) return;
-    Director::instance().renderer().flush();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    saved_.resize(static_cast<size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, saved_.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-}
-
-void RenderTexture::dropSaved() {
-    std::vector<uint8_t>().swap(saved_);
-}
-
 void RenderTexture::contextLost() {
     fbo_ = 0;
     drawing_ = false;
 }
 
 void RenderTexture::restoreContents() {
-    if (!texture_ || !attach()) return;
-    if (saved_.empty()) {
-        // Lost without warning (not from the background): what was drawn is gone; start clear.
-        logWarning("render-texture", "what was drawn into a render texture was lost with the GL context");
-        clearToTransparent();
-        return;
-    }
-    glBindTexture(GL_TEXTURE_2D, texture_->glName());
-    glstate::textureBindingsChanged();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, saved_.data());
+    // The texture has its pixels back by now (Texture keeps a render target's own copy).
+    if (texture_) attach();
 }
 
 RenderTexture::~RenderTexture() {
@@ -96,6 +71,7 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 void RenderTexture::begin() {
     if (!fbo_ || drawing_) return;
     drawing_ = true;
+    texture_->setOpaque(false);
     Director::instance().renderer().pushTarget(fbo_, width_, height_);
 }
 
@@ -108,6 +84,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!fbo_) return;
     const bool wasDrawing = drawing_;
     if (!wasDrawing) begin();
+    texture_->setOpaque(false);
     Director::instance().renderer().flush();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(r, g, b, a);
@@ -126,20 +103,26 @@ void RenderTexture::end() {
     Director::instance().renderer().popTarget();
 }
 
-Image RenderTexture::readPixels() const {
-    Image img;
-    if (!fbo_) return img;
+bool RenderTexture::readRows(int firstRow, int rowCount, uint8_t* into) const {
+    if (!fbo_ || !into || firstRow < 0 || rowCount <= 0 || rowCount > height_ - firstRow) return false;
     Director::instance().renderer().flush();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, firstRow, width_, rowCount, GL_RGBA, GL_UNSIGNED_BYTE, into);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+Image RenderTexture::readPixels() const {
+    Image img;
+    if (!fbo_) return img;
     img.width = width_;
     img.height = height_;
     img.premultiplied = true;
     img.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    readRows(0, height_, img.pixels.data());
     Image top = flippedVertically(img);
     unpremultiplyAlpha(top);
     return top;

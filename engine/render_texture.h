@@ -6,7 +6,10 @@
 // is composited with (one, one minus source alpha). Drawing happens at once, outside the frame.
 //
 // What was drawn survives a lost GL context when the context is lost after the app went to the
-// background: the pixels are read back then and put back into the new context.
+// background: its texture reads its pixels back then and puts them back into the new context (so does
+// the texture of a render texture already gone, such as a photo shown).
+//
+// Drawing into it or clearing it makes its texture count as not opaque again (Texture::isOpaque).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ namespace engine {
 
 class RenderTexture : public Node, private GLResource {
   public:
-    RenderTexture(int width, int height);
+    // `textureName` names its texture (as a sprite that shows it reports it).
+    RenderTexture(int width, int height, const std::string& textureName = "<render target>");
     ~RenderTexture() override;
     static std::unique_ptr<RenderTexture> create(int width, int height);
     const char* className() const override { return "RenderTexture"; }
@@ -41,20 +45,20 @@ class RenderTexture : public Node, private GLResource {
     int pixelHeight() const { return height_; }
 
     Image readPixels() const; // straight alpha, top row first
+    // Rows [firstRow, firstRow + rowCount) counted from the bottom, premultiplied RGBA, into `into`
+    // (rowCount x width x 4 bytes); false when they do not lie inside the texture.
+    bool readRows(int firstRow, int rowCount, uint8_t* into) const;
     // Writes a PNG with alpha into the writable directory; false when it could not be written.
     bool saveToFile(const std::string& fileName);
 
   private:
     bool attach();             // a framebuffer for the texture; false (with a warning) when it is incomplete
     void clearToTransparent(); // straight into the framebuffer, outside the renderer
-    void saveBeforeContextLoss() override;
-    void dropSaved() override;
     void contextLost() override;
     void contextRestored() override {}
     void restoreContents() override;
     TexturePtr texture_;
     unsigned fbo_ = 0;
-    std::vector<uint8_t> saved_; // premultiplied, bottom row first, as GL reads them
     int width_, height_;
     Sprite* sprite_ = nullptr;
     bool drawing_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/gl_state.h"
@@ -17,8 +18,9 @@ namespace {
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 // Texture reads worth one draw call: a few thousand pixels, read on a phone's GPU in about the time the
-// driver spends on a draw call, and on a software rasteriser in rather more.
-constexpr double kReadsPerDrawCall = 48 * 1024;
+// driver spends on a draw call, and on a software rasteriser in rather more. With batches sampling only
+// as many textures as they hold, 64 k left the settled frames' time on llvmpipe as it was at 48 k.
+constexpr double kReadsPerDrawCall = 64 * 1024;
 
 // The batch programs' vertex stage; with a colour transform it also hands on each vertex's matrix rows
 // and alpha, which are the same at every corner of a draw.
@@ -61,17 +63,20 @@ std::string batchFragment(size_t units, bool transforms) {
     return s;
 }
 
-size_t variantFor(size_t units) { // index into the 1, 2, 4, 8 unit programs
-    size_t v = 0;
-    while ((size_t(1) << v) < units) ++v;
-    return v;
-}
-
 } // namespace
 
+const char* batchBreakName(BatchBreak why) {
+    static constexpr const char* kNames[] = {"units", "blend", "program", "target",
+                                             "clip",  "fill",  "vertices"};
+    static_assert(std::size(kNames) == static_cast<size_t>(BatchBreak::Count));
+    const auto i = static_cast<size_t>(why);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
 Renderer::Renderer() {
-    vertices_.reserve(4096);
-    indices_.reserve(6144);
+    vertexUpload_.reserve(64 * 1024);
+    indexUpload_.reserve(8 * 1024);
+    createGlObjects();
 }
 
 Renderer::~Renderer() {
@@ -79,28 +84,36 @@ Renderer::~Renderer() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
+void Renderer::createGlObjects() {
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    Image img;
+    img.width = img.height = 1;
+    img.premultiplied = true;
+    img.pixels = {255, 255, 255, 255};
+    white_ = Texture::fromImage(img, "<white>");
+    // The batch programs are compiled by batchProgram() when a batch first needs one.
+    batchPrograms_ = {};
+    batchProgramFailed_ = {};
+    gl_ = GlState{};
+}
+
 const Texture* Renderer::whiteTexture() {
-    if (!white_) {
-        Image img;
-        img.width = img.height = 1;
-        img.premultiplied = true;
-        img.pixels = {255, 255, 255, 255};
-        white_ = Texture::fromImage(img, "<white>");
-    }
     return white_.get();
 }
 
 void Renderer::contextLost() {
-    vertices_.clear();
-    indices_.clear();
-    batchUnits_ = 0;
-    state_ = nullptr;
+    open_ = 0; // what was gathered for the old context is not drawn
     vbo_ = ibo_ = 0;
     // Made again on first use, with their samplers set; their names are already forgotten.
     for (auto& programs : batchPrograms_)
         for (ProgramPtr& program : programs) program.reset();
     gl_ = GlState{};
     unitLimit_ = 0;
+    // The new context is current: the buffers now. The white picture makes itself again with the other
+    // textures.
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
 }
 
 void Renderer::resetStats() {
@@ -152,13 +165,13 @@ void Renderer::beginFrame(int pixelWidth, int pixelHeight, Size worldSize, int p
 }
 
 void Renderer::pushTarget(unsigned framebuffer, int width, int height) {
-    flushFor(BatchBreak::Target);
+    sendFor(BatchBreak::Target);
     targets_.push_back({framebuffer, width, height, {float(width), float(height)}});
     applyTarget(targets_.back());
 }
 
 void Renderer::popTarget() {
-    flushFor(BatchBreak::Target);
+    sendFor(BatchBreak::Target);
     if (!targets_.empty()) targets_.pop_back();
     if (!targets_.empty())
         applyTarget(targets_.back());
@@ -195,6 +208,95 @@ void Renderer::drawRect(const Rect& r, Color4B c) {
     drawQuad(whiteTexture(), BlendFunc{}, nullptr, q);
 }
 
+BatchBreak Renderer::joinable(const Batch& b, const DrawKey& d, size_t& unit) const {
+    if (d.state != b.state) return BatchBreak::Program;
+    if (!(d.blend == b.blend)) return BatchBreak::Blend;
+    if (!(d.scissor == b.scissor)) return BatchBreak::Clip;
+    if (b.vertexCount() + d.vertexCount > kMaxBatchVertices) return BatchBreak::VertexLimit;
+    unit = static_cast<size_t>(std::find(b.textures.begin(), b.textures.begin() + b.units, d.texture) -
+                               b.textures.begin());
+    const bool newUnit = unit == b.units;
+    if (newUnit && b.units == (d.state ? 1 : unitLimit_)) return BatchBreak::TextureUnitsFull;
+    // Reads beyond one a fragment if the draw joins: with a texture more the batch's fragments read
+    // one more each, and the draw's own fragments read every texture of the batch.
+    const size_t units = b.units + (newUnit ? 1 : 0);
+    const double extraReads = (newUnit ? b.area : 0) + double(units - 1) * d.area;
+    return extraReads > kReadsPerDrawCall ? BatchBreak::FillCost : BatchBreak::Count;
+}
+
+bool Renderer::overlaps(const Batch& b, const Box& box) {
+    if (!b.bounds.touches(box)) return false;
+    if (b.draws.size() > kBoxesKept) return true;
+    return std::any_of(b.draws.begin(), b.draws.end(), [&](const Draw& d) { return d.box.touches(box); });
+}
+
+// A quad that leaves no pixel of its box showing what was under it: an opaque picture, opaque corners,
+// the default blend, no colour transform or program of its own, and corners that make an upright
+// rectangle (two triangles over it, split along a diagonal).
+bool Renderer::hidesWhatIsUnder(const Texture& texture, BlendFunc blend, const Vertex* v, size_t vertexCount,
+                                const uint16_t* indices, size_t indexCount) {
+    if (!texture.isOpaque() || !(blend == BlendFunc{}) || vertexCount != 4 || indexCount != 6) return false;
+    if (!std::equal(indices, indices + 6, kQuadIndices)) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (v[i].a != 255) return false;
+    const auto opposite = [](const Vertex& a, const Vertex& b) { return a.x != b.x && a.y != b.y; };
+    const auto shareSide = [](const Vertex& a, const Vertex& b) {
+        return (a.x == b.x) != (a.y == b.y); // one coordinate the same, the other not
+    };
+    return opposite(v[0], v[3]) && opposite(v[1], v[2]) && shareSide(v[0], v[1]) && shareSide(v[0], v[2]) &&
+           shareSide(v[3], v[1]) && shareSide(v[3], v[2]);
+}
+
+// Draws gathered before an opaque quad that lie wholly inside it would be painted over: they are not
+// sent. `hider` is the quad's box, already cut to the target and the clip.
+void Renderer::dropHiddenDraws(const Box& hider, const Draw* except) {
+    // A pixel whose centre lies on the quad's edge may not be the quad's, and the rasteriser snaps
+    // corners to a fraction of a pixel: what is hidden lies that much inside the edges.
+    constexpr float kMargin = 0.125f;
+    const Box in{hider.x0 + kMargin, hider.y0 + kMargin, hider.x1 - kMargin, hider.y1 - kMargin};
+    if (in.x1 <= in.x0 || in.y1 <= in.y0) return;
+    const auto inside = [&in](const Box& b) {
+        return b.x0 > in.x0 && b.x1 < in.x1 && b.y0 > in.y0 && b.y1 < in.y1;
+    };
+    for (size_t i = 0; i < open_; ++i) {
+        Batch& b = batches_[i];
+        if (b.liveDraws == 0 || !b.bounds.touches(in)) continue;
+        for (Draw& d : b.draws) {
+            if (!d.live || &d == except || !inside(d.box)) continue;
+            d.live = false;
+            --b.liveDraws;
+        }
+    }
+}
+
+Renderer::Batch& Renderer::startBatch(const DrawKey& d, const ProgramState* fullState) {
+    if (open_ == batches_.size()) batches_.emplace_back();
+    Batch& b = batches_[open_++];
+    b.units = 0;
+    b.blend = d.blend;
+    b.state = d.state;
+    b.program = fullState ? fullState->program : nullptr;
+    b.uniforms = fullState ? fullState->uniformCallback : nullptr;
+    b.scissor = d.scissor;
+    b.area = 0;
+    b.transforms = false;
+    b.plain.clear();
+    b.transformed.clear();
+    b.indices.clear();
+    b.draws.clear();
+    b.liveDraws = 0;
+    return b;
+}
+
+void Renderer::useTransforms(Batch& b) {
+    if (b.transforms) return;
+    static const ColorTransform kUnchanged;
+    b.transformed.clear();
+    for (const PlainVertex& p : b.plain) b.transformed.push_back({p, kUnchanged.matrix, kUnchanged.alpha});
+    b.plain.clear();
+    b.transforms = true;
+}
+
 void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const ProgramState* state,
                              const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                              size_t indexCount) {
@@ -204,6 +306,9 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
     for (size_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount) return;
     if (targets_.empty()) return;
+    if (recorder_)
+        recorder_->push_back({texture, blend, state, std::vector<Vertex>(vertices, vertices + vertexCount),
+                              std::vector<uint16_t>(indices, indices + indexCount)});
     if (unitLimit_ == 0) {
         GLint units = 0;
         glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
@@ -219,7 +324,7 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
         y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
     }
     x0 *= sx, x1 *= sx, y0 *= sy, y1 *= sy;
-    const Scissor scissor = currentScissor();
+    Scissor scissor = currentScissor();
     float cx0 = 0, cy0 = 0, cx1 = float(target.width), cy1 = float(target.height);
     if (scissor.on) {
         cx0 = std::max(cx0, float(scissor.x)), cy0 = std::max(cy0, float(scissor.y));
@@ -227,96 +332,94 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
         cy1 = std::min(cy1, float(scissor.y + scissor.height));
     }
     if (!(x1 > cx0 && x0 < cx1 && y1 > cy0 && y0 < cy1)) return;
-    const double area =
-        double(std::min(x1, cx1) - std::max(x0, cx0)) * (std::min(y1, cy1) - std::max(y0, cy0));
+    // Wholly inside the clip, the scissor would cut nothing: the draw batches with unclipped ones.
+    if (scissor.on && x0 >= cx0 && x1 <= cx1 && y0 >= cy0 && y1 <= cy1) scissor = {};
+    const Box box{std::max(x0, cx0), std::max(y0, cy0), std::min(x1, cx1), std::min(y1, cy1)};
+    const double area = double(box.x1 - box.x0) * (box.y1 - box.y0);
 
     // Per-draw uniforms or a program of its own: the draw shares a batch only with draws of the same
     // state and texture, since such programs sample unit 0 alone. A colour transform alone batches.
     const ColorTransform* transform = nullptr;
+    const ProgramState* fullState = state;
     if (state && !state->program && !state->uniformCallback) {
         if (state->colorTransform) transform = &*state->colorTransform;
-        state = nullptr;
+        state = fullState = nullptr;
     }
-    const unsigned name = texture->glName();
-    size_t unit = batchUnits_;
-    if (!vertices_.empty()) {
-        if (state != state_) {
-            flushFor(BatchBreak::Program);
-        } else if (!(blend == blend_)) {
-            flushFor(BatchBreak::Blend);
-        } else if (!(scissor == scissor_)) {
-            flushFor(BatchBreak::Clip);
-        } else if (vertices_.size() + vertexCount > kMaxBatchVertices) {
-            flushFor(BatchBreak::VertexLimit);
-        } else {
-            unit = static_cast<size_t>(
-                std::find(batchTextures_.begin(), batchTextures_.begin() + batchUnits_, name) -
-                batchTextures_.begin());
-            const size_t limit = state ? 1 : unitLimit_;
-            const bool newUnit = unit == batchUnits_;
-            // Reads beyond one a fragment if the draw joins: the batch's fragments move to a program
-            // with more samplers, and the draw's own fragments read every texture of the batch.
-            const auto samplers = [](size_t units) { return double(size_t(1) << variantFor(units)); };
-            const double before = samplers(batchUnits_), after = samplers(batchUnits_ + (newUnit ? 1 : 0));
-            const double extraReads = (after - before) * batchArea_ + (after - 1) * area;
-            if (newUnit && batchUnits_ == limit)
-                flushFor(BatchBreak::TextureUnitsFull);
-            else if (extraReads > kReadsPerDrawCall)
-                flushFor(BatchBreak::FillCost);
+    const DrawKey key{state, blend, scissor, texture->glName(), vertexCount, area};
+
+    // The last batch, or the latest earlier one that nothing gathered after it overlaps here.
+    Batch* into = nullptr;
+    size_t unit = 0;
+    BatchBreak why = BatchBreak::Count;
+    for (size_t i = open_, looked = 0; i-- > 0 && looked < kLookBack; ++looked) {
+        const BatchBreak cannot = joinable(batches_[i], key, unit);
+        if (i + 1 == open_) why = cannot;
+        if (cannot == BatchBreak::Count) {
+            into = &batches_[i];
+            break;
         }
+        if (overlaps(batches_[i], box)) break;
     }
-    if (vertices_.empty()) {
-        batchUnits_ = 0;
+    if (!into) {
+        if (open_ > 0) ++breaks_[static_cast<size_t>(why)];
+        into = &startBatch(key, fullState);
         unit = 0;
-        batchArea_ = 0;
-        batchTransforms_ = false;
-        blend_ = blend;
-        state_ = state;
-        scissor_ = scissor;
     }
-    if (unit == batchUnits_) batchTextures_[batchUnits_++] = name;
-    batchArea_ += area;
+    Batch& b = *into;
+    if (unit == b.units) b.textures[b.units++] = key.texture;
+    b.area += area;
+    if (b.draws.empty()) b.bounds = box;
+    b.bounds = {std::min(b.bounds.x0, box.x0), std::min(b.bounds.y0, box.y0), std::max(b.bounds.x1, box.x1),
+                std::max(b.bounds.y1, box.y1)};
 
-    if (transform) batchTransforms_ = true;
-    static const ColorTransform kUnchanged;
-    const ColorTransform& colour = transform ? *transform : kUnchanged;
-
-    const auto base = static_cast<uint16_t>(vertices_.size());
+    if (transform) useTransforms(b);
+    const auto base = static_cast<uint16_t>(b.vertexCount());
     const bool trimmed = texture->isTrimmed();
+    const auto u = static_cast<float>(unit);
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
-        BatchVertex b{v.x,           v.y,         v.r, v.g, v.b, v.a, v.u, v.v, static_cast<float>(unit),
-                      colour.matrix, colour.alpha};
-        if (transform) b.r = b.g = b.b = b.a = 255;
+        PlainVertex p{v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a, u};
+        if (transform) p.r = p.g = p.b = p.a = 255;
         if (trimmed) {
-            b.u = texture->keptU(v.u);
-            b.v = texture->keptV(v.v);
+            p.u = texture->keptU(v.u);
+            p.v = texture->keptV(v.v);
         }
-        vertices_.push_back(b);
+        if (b.transforms) {
+            static const ColorTransform kUnchanged;
+            const ColorTransform& colour = transform ? *transform : kUnchanged;
+            b.transformed.push_back({p, colour.matrix, colour.alpha});
+        } else {
+            b.plain.push_back(p);
+        }
     }
-    for (size_t i = 0; i < indexCount; ++i) indices_.push_back(static_cast<uint16_t>(base + indices[i]));
+    b.draws.push_back({box, b.indices.size(), indexCount, true});
+    ++b.liveDraws;
+    for (size_t i = 0; i < indexCount; ++i) b.indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    if (!transform && !fullState &&
+        hidesWhatIsUnder(*texture, blend, vertices, vertexCount, indices, indexCount))
+        dropHiddenDraws(box, &b.draws.back());
 }
 
-void Renderer::flushFor(BatchBreak why) {
-    if (vertices_.empty()) return;
+void Renderer::sendFor(BatchBreak why) {
+    if (open_ == 0) return;
     ++breaks_[static_cast<size_t>(why)];
     send();
 }
 
 void Renderer::flush() {
-    flushFor(BatchBreak::Target);
+    sendFor(BatchBreak::Target);
     gl_.scissorKnown = false; // who flushes may change GL state next
 }
 
 void Renderer::endFrame() {
-    if (!vertices_.empty()) send();
+    send();
 }
 
 const ProgramPtr& Renderer::batchProgram(size_t units, bool transforms) {
-    const size_t v = variantFor(units);
+    const size_t v = std::clamp<size_t>(units, 1, kMaxUnits) - 1;
     ProgramPtr& program = batchPrograms_[transforms][v];
     if (!program && !batchProgramFailed_[transforms][v]) {
-        const size_t n = size_t(1) << v;
+        const size_t n = v + 1;
         program = Program::fromSource(batchVertex(transforms), batchFragment(n, transforms),
                                       (transforms ? "batch_transform_" : "batch_") + std::to_string(n));
         if (!program) {
@@ -360,60 +463,102 @@ void Renderer::setBlend(BlendFunc blend) {
     gl_.blendKnown = true;
 }
 
-void Renderer::bindBuffers() {
-    if (gl_.buffersBound) return;
-    if (!vbo_) glGenBuffers(1, &vbo_);
-    if (!ibo_) glGenBuffers(1, &ibo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    for (GLuint a = 0; a < 8; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), at(offsetof(BatchVertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), at(offsetof(BatchVertex, r)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), at(offsetof(BatchVertex, u)));
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), at(offsetof(BatchVertex, unit)));
+// Points the attributes at a batch's vertices, `byteOffset` into the vertex buffer. A batch without
+// transforms leaves the matrix attributes disabled; programs that declare them then read the constant
+// (0, 0, 0, 1), which they never use for such a batch.
+void Renderer::setLayout(bool transforms, size_t byteOffset) {
+    const int layout = transforms ? 1 : 0;
+    if (gl_.layout != layout) {
+        const GLuint used = transforms ? kAttributes : 4;
+        for (GLuint a = 0; a < kAttributes; ++a) {
+            if (a < used)
+                glEnableVertexAttribArray(a);
+            else
+                glDisableVertexAttribArray(a);
+        }
+        gl_.layout = layout;
+    }
+    const auto at = [byteOffset](size_t offset) {
+        return reinterpret_cast<const void*>(byteOffset + offset);
+    };
+    const GLsizei stride = transforms ? sizeof(TransformVertex) : sizeof(PlainVertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PlainVertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PlainVertex, r)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PlainVertex, u)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(PlainVertex, unit)));
+    if (!transforms) return;
     for (GLuint row = 0; row < 3; ++row)
-        glVertexAttribPointer(4 + row, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                              at(offsetof(BatchVertex, colorMatrix) + row * 3 * sizeof(float)));
-    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                          at(offsetof(BatchVertex, colorAlpha)));
-    gl_.buffersBound = true;
+        glVertexAttribPointer(4 + row, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(TransformVertex, colorMatrix) + row * 3 * sizeof(float)));
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(TransformVertex, colorAlpha)));
 }
 
 void Renderer::send() {
-    const auto clear = [this] {
-        vertices_.clear();
-        indices_.clear();
-        batchUnits_ = 0;
-    };
-    if (targets_.empty()) return clear();
-    applyScissor(scissor_);
-    const ProgramPtr& program =
-        state_ && state_->program ? state_->program : batchProgram(batchUnits_, batchTransforms_);
-    if (!program) return clear();
-    useProgram(program);
-    const Size w = targets_.back().world;
-    if (!program->projects(w.width, w.height)) {
-        // Orthographic projection of the world rectangle onto clip space (column-major).
-        const float mvp[16] = {2 / w.width, 0, 0, 0, 0, 2 / w.height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-        glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, mvp);
-        program->noteProjection(w.width, w.height);
+    const size_t count = open_;
+    open_ = 0;
+    if (count == 0 || targets_.empty()) return;
+
+    // Every batch's vertices and the indices of its draws still shown, one after another, in one upload
+    // each.
+    vertexUpload_.clear();
+    indexUpload_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        Batch& b = batches_[i];
+        if (b.liveDraws == 0) continue;
+        b.vertexOffset = vertexUpload_.size();
+        b.indexOffset = indexUpload_.size() * sizeof(uint16_t);
+        const auto* bytes = b.transforms ? reinterpret_cast<const uint8_t*>(b.transformed.data())
+                                         : reinterpret_cast<const uint8_t*>(b.plain.data());
+        const size_t size = b.transforms ? b.transformed.size() * sizeof(TransformVertex)
+                                         : b.plain.size() * sizeof(PlainVertex);
+        vertexUpload_.insert(vertexUpload_.end(), bytes, bytes + size);
+        if (b.liveDraws == b.draws.size()) {
+            indexUpload_.insert(indexUpload_.end(), b.indices.begin(), b.indices.end());
+        } else {
+            for (const Draw& d : b.draws)
+                if (d.live)
+                    indexUpload_.insert(indexUpload_.end(), b.indices.begin() + d.firstIndex,
+                                        b.indices.begin() + d.firstIndex + d.indexCount);
+        }
+        b.indexCount = indexUpload_.size() - b.indexOffset / sizeof(uint16_t);
     }
+    if (!gl_.buffersBound) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        gl_.buffersBound = true;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexUpload_.size()), vertexUpload_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexUpload_.size() * sizeof(uint16_t)),
+                 indexUpload_.data(), GL_STREAM_DRAW);
+
     if (gl_.textureEpoch != glstate::textureBindingEpoch()) {
         gl_.textures = unknownTextures(); // an upload bound its texture on the active unit
         gl_.textureEpoch = glstate::textureBindingEpoch();
     }
-    for (size_t u = 0; u < batchUnits_; ++u) bindTexture(u, batchTextures_[u]);
-    if (state_ && state_->uniformCallback) state_->uniformCallback(*program);
-    setBlend(blend_);
-    bindBuffers();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(BatchVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint16_t)),
-                 indices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls_;
-    clear();
+    const Size w = targets_.back().world;
+    for (size_t i = 0; i < count; ++i) {
+        const Batch& b = batches_[i];
+        if (b.liveDraws == 0) continue;
+        const ProgramPtr& program = b.program ? b.program : batchProgram(b.units, b.transforms);
+        if (!program) continue;
+        applyScissor(b.scissor);
+        useProgram(program);
+        if (!program->projects(w.width, w.height)) {
+            // Orthographic projection of the world rectangle onto clip space (column-major).
+            const float mvp[16] = {2 / w.width, 0, 0, 0, 0, 2 / w.height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+            glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, mvp);
+            program->noteProjection(w.width, w.height);
+        }
+        for (size_t u = 0; u < b.units; ++u) bindTexture(u, b.textures[u]);
+        if (b.uniforms) b.uniforms(*program);
+        setBlend(b.blend);
+        // A program without transforms reads only the first four attributes.
+        setLayout(b.transforms && !b.program, b.vertexOffset);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(b.indexOffset));
+        ++drawCalls_;
+    }
 }
 
 } // namespace engine

@@ -1,18 +1,27 @@
 // Renderer: batches textured, coloured triangles and draws them with GL ES 2.
 //
-// Everything drawn goes through drawTriangles (quads and rectangles are two triangles of it). Consecutive
-// draws with the same blend function and the standard program go out in one draw call even when their
-// textures differ: up to eight textures are bound to texture units at once and each vertex says which
-// one it samples. A node with its own program state (a custom program or per-draw uniforms) gets a
-// batch of its own texture and state; a draw whose state only carries a colour transform batches like any
-// other. Draw order is never changed, only consecutive draws are merged.
+// Everything drawn goes through drawTriangles (quads and rectangles are two triangles of it). Draws with
+// the same blend function and the standard program go out in one draw call even when their textures
+// differ: up to eight textures are bound to texture units at once and each vertex says which one it
+// samples. A node with its own program state (a custom program or per-draw uniforms) gets a batch of its
+// own texture and state; a draw whose state only carries a colour transform batches like any other.
 // Every fragment of a batch reads each of its textures once, so a batch takes another texture only
 // while the extra reads stay below what a draw call costs; large pictures mostly get batches of their own.
 // A draw that falls wholly outside the target or the clip is dropped; a clip only breaks a batch when
 // something is drawn inside it.
 //
-// Vertices and indices live in buffer objects; program, uniforms, texture bindings, blend function and
-// attribute layout are set only when they change.
+// What is drawn is never reordered where it could show: a draw joins the last batch, or an earlier one
+// still being gathered when nothing drawn since then touches any pixel its box covers. So a button drawn
+// after a large picture it does not overlap can join the buttons drawn before that picture. A draw that
+// an opaque upright quad drawn later covers wholly (a full-screen backdrop, a photo) is not sent at all.
+//
+// Batches are gathered until something needs the target's pixels (the frame's end, a target pushed or
+// popped, an explicit flush); then all their vertices and indices go to GL in one upload each and the
+// batches are drawn in order. A batch without a colour transform has vertices of 24 bytes (position,
+// texture coordinates, premultiplied colour, texture unit); one with a transform adds its matrix rows
+// and alpha. Program, uniforms, texture bindings, blend function and attribute layout are set only when
+// they change. The GL objects the renderer owns (two buffers, the white picture, the batch programs) are
+// made in createGlObjects() and by batchProgram(), nowhere else.
 //
 // Colours are premultiplied; the default blend is (one, one minus source alpha). Drawing can target the
 // window or a render texture (a stack of targets, each with its own size and projection).
@@ -21,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/gl_program.h"
@@ -43,7 +53,8 @@ struct Vertex {
     float u, v;
 };
 
-// Why a batch was sent before the next draw could join it.
+// Why a draw started a batch instead of joining the one before it (or, for Target, why the batches
+// gathered so far were sent).
 enum class BatchBreak {
     TextureUnitsFull, // a ninth texture
     Blend,            // another blend function
@@ -53,6 +64,18 @@ enum class BatchBreak {
     FillCost,         // another texture would cost more extra texture reads than a draw call saves
     VertexLimit,      // 65536 vertices, the most a 16-bit index reaches
     Count
+};
+// A short name of each cause, for counters and traces: "units", "blend", "program", "target", "clip",
+// "fill", "vertices".
+const char* batchBreakName(BatchBreak why);
+
+// One drawTriangles call as it was made, for benchmarks that replay a captured frame.
+struct RecordedDraw {
+    const Texture* texture;
+    BlendFunc blend;
+    const ProgramState* state;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
 };
 
 class Renderer {
@@ -90,9 +113,12 @@ class Renderer {
     void pushClip(const Rect& world);
     void popClip();
 
-    // The GL context was lost and its owners have forgotten their names: forget every buffer, program
-    // and binding; they are made again as the next draws need them.
+    // The GL context was lost and its owners have forgotten their names; the new one is current.
+    // Forgets every buffer, program and binding and what was gathered, and makes the buffers again.
     void contextLost();
+
+    // Every draw from now on is also appended to `into` (null stops); the caller keeps the vector.
+    void setRecorder(std::vector<RecordedDraw>* into) { recorder_ = into; }
 
     int drawCalls() const { return drawCalls_; }
     // Batches sent early, by cause, since the last resetStats (the last batch of a frame is not a break).
@@ -107,49 +133,104 @@ class Renderer {
         Size world;
         int x = 0, y = 0; // where the target's pixels start in its framebuffer
     };
-    struct BatchVertex {
+    // The vertex of a batch without a colour transform: 24 bytes.
+    struct PlainVertex {
         float x, y;
-        uint8_t r, g, b, a;
         float u, v;
-        float unit;                       // texture unit of the batch this vertex samples
-        std::array<float, 9> colorMatrix; // the draw's colour transform, or the identity
+        uint8_t r, g, b, a;
+        float unit; // texture unit of the batch this vertex samples
+    };
+    // With a colour transform (the same at every corner of a draw; the identity for plain draws).
+    struct TransformVertex {
+        PlainVertex plain;
+        std::array<float, 9> colorMatrix;
         float colorAlpha;
     };
+    static_assert(sizeof(PlainVertex) == 24 && sizeof(TransformVertex) == 64);
     static constexpr size_t kMaxUnits = 8;
+    static constexpr size_t kLookBack = 16;    // earlier batches a draw may join
+    static constexpr size_t kBoxesKept = 32;   // draws a batch tests one by one; beyond, its bounds
+    static constexpr unsigned kAttributes = 8; // position, colour, texture coordinates, unit, matrix, alpha
 
     struct Scissor {
         bool on = false;
         int x = 0, y = 0, width = 0, height = 0;
         bool operator==(const Scissor&) const = default;
     };
+    struct Box { // target pixels
+        float x0, y0, x1, y1;
+        bool touches(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+    };
+    // One draw of a batch: its box and its indices; no longer live once a later opaque quad hides it.
+    struct Draw {
+        Box box;
+        size_t firstIndex, indexCount;
+        bool live;
+    };
+    // One batch being gathered: its textures (GL names, by unit), state, its draws, and its vertices in
+    // one of the two layouts, with indices from its own first vertex.
+    struct Batch {
+        std::array<unsigned, kMaxUnits> textures{};
+        size_t units = 0;
+        BlendFunc blend;
+        const ProgramState* state = nullptr; // compared only; what drawing needs is copied below
+        ProgramPtr program;                  // the state's own program, if any
+        std::function<void(Program&)> uniforms;
+        Scissor scissor;
+        double area = 0; // pixels its draws cover (by their boxes)
+        bool transforms = false;
+        std::vector<PlainVertex> plain;
+        std::vector<TransformVertex> transformed;
+        std::vector<uint16_t> indices;
+        std::vector<Draw> draws;
+        size_t liveDraws = 0;
+        Box bounds{};
+        size_t vertexOffset = 0, indexOffset = 0, indexCount = 0; // where it went in the upload (bytes)
+        size_t vertexCount() const { return transforms ? transformed.size() : plain.size(); }
+    };
+    // What joining a batch depends on.
+    struct DrawKey {
+        const ProgramState* state;
+        BlendFunc blend;
+        Scissor scissor;
+        unsigned texture;
+        size_t vertexCount;
+        double area;
+    };
+
+    void createGlObjects();
     void applyTarget(const Target& t);
     Scissor currentScissor() const;
     void applyScissor(const Scissor& s);
-    void flushFor(BatchBreak why);
+    // Why the draw cannot join `b` (Count: it can); `unit` is where its texture would be.
+    BatchBreak joinable(const Batch& b, const DrawKey& d, size_t& unit) const;
+    Batch& startBatch(const DrawKey& d, const ProgramState* fullState);
+    static bool overlaps(const Batch& b, const Box& box);
+    static bool hidesWhatIsUnder(const Texture& texture, BlendFunc blend, const Vertex* vertices,
+                                 size_t vertexCount, const uint16_t* indices, size_t indexCount);
+    void dropHiddenDraws(const Box& hider, const Draw* except);
+    static void useTransforms(Batch& b);
+    void sendFor(BatchBreak why);
     void send();
     void forgetGlState();
     const ProgramPtr& batchProgram(size_t units, bool transforms); // null when it cannot be built
     void useProgram(const ProgramPtr& program);
     void bindTexture(size_t unit, unsigned glName);
     void setBlend(BlendFunc blend);
-    void bindBuffers();
+    void setLayout(bool transforms, size_t byteOffset);
 
-    std::vector<BatchVertex> vertices_;
-    std::vector<uint16_t> indices_;
-    // The batch being gathered: its textures (GL names, by unit), blend and custom program state.
-    std::array<unsigned, kMaxUnits> batchTextures_{};
-    size_t batchUnits_ = 0;
-    BlendFunc blend_;
-    const ProgramState* state_ = nullptr;
-    bool batchTransforms_ = false; // a draw of the batch has a colour transform
-    Scissor scissor_;
-    double batchArea_ = 0; // pixels the batch's draws cover (by their bounding boxes)
-
-    // Programs for batches sampling 1, 2, 4 or 8 textures (a fragment samples only as many as needed),
-    // without and with colour transforms (a batch without one does not pay for the matrix).
-    std::array<std::array<ProgramPtr, 4>, 2> batchPrograms_;
-    std::array<std::array<bool, 4>, 2> batchProgramFailed_{}; // warned once, not compiled again
+    std::vector<Batch> batches_; // [0, open_) are being gathered; the rest keep their storage
+    size_t open_ = 0;
+    std::vector<uint8_t> vertexUpload_;
+    std::vector<uint16_t> indexUpload_;
     size_t unitLimit_ = 0; // texture units the fragment stage has, at most kMaxUnits; 0 until asked
+
+    // Programs for batches sampling 1 to 8 textures (a fragment samples only as many as the batch has),
+    // without and with colour transforms (a batch without one does not pay for the matrix).
+    std::array<std::array<ProgramPtr, kMaxUnits>, 2> batchPrograms_;
+    std::array<std::array<bool, kMaxUnits>, 2> batchProgramFailed_{}; // warned once, not compiled again
+    unsigned vbo_ = 0, ibo_ = 0;
+    TexturePtr white_;
 
     // What GL holds now, as far as the renderer knows; cleared when it may not know (each frame).
     static constexpr std::array<unsigned, kMaxUnits> unknownTextures() {
@@ -165,14 +246,14 @@ class Renderer {
         bool blendKnown = false;
         BlendFunc blend;
         bool buffersBound = false;
+        int layout = -1; // attribute arrays enabled: 0 plain, 1 with transforms, -1 unknown
         bool scissorKnown = false;
         Scissor scissor;
     } gl_;
-    unsigned vbo_ = 0, ibo_ = 0;
 
     std::vector<Target> targets_;
     std::vector<Rect> clips_;
-    TexturePtr white_;
+    std::vector<RecordedDraw>* recorder_ = nullptr;
     int drawCalls_ = 0;
     std::array<int, static_cast<size_t>(BatchBreak::Count)> breaks_{};
 };

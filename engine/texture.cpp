@@ -19,14 +19,18 @@ struct Box {
     int x0, y0, x1, y1; // inclusive; x1 < x0 when nothing has colour
 };
 
-// The smallest box holding every pixel with any alpha (premultiplied: no alpha, no colour either).
-Box colouredBox(const Image& image) {
+// The smallest box holding every pixel with any alpha (premultiplied: no alpha, no colour either), and
+// whether every pixel has full alpha.
+Box colouredBox(const Image& image, bool& opaque) {
     Box box{image.width, image.height, -1, -1};
+    opaque = true;
     for (int y = 0; y < image.height; ++y) {
         const uint8_t* row = &image.pixels[static_cast<size_t>(y) * image.width * 4];
         int first = -1, last = -1;
         for (int x = 0; x < image.width; ++x) {
-            if (row[x * 4 + 3] != 0) {
+            const uint8_t alpha = row[x * 4 + 3];
+            opaque = opaque && alpha == 255;
+            if (alpha != 0) {
                 if (first < 0) first = x;
                 last = x;
             }
@@ -61,7 +65,9 @@ Texture::Prepared Texture::prepare(Image image, Keep keep) {
     p.height = image.height;
     p.keptWidth = p.width;
     p.keptHeight = p.height;
-    const Box box = keep == Keep::Whole ? Box{0, 0, p.width - 1, p.height - 1} : colouredBox(image);
+    bool opaque = false;
+    Box box = colouredBox(image, opaque);
+    if (keep == Keep::Whole) box = {0, 0, p.width - 1, p.height - 1};
     if (box.x1 < box.x0) {
         p.keptWidth = p.keptHeight = 1; // all clear: one clear pixel samples the same everywhere
     } else {
@@ -76,6 +82,7 @@ Texture::Prepared Texture::prepare(Image image, Keep keep) {
     }
     if (p.keptWidth == p.width && p.keptHeight == p.height) {
         p.pixels = std::move(image.pixels);
+        p.opaque = opaque;
         return p;
     }
     // GL ES 2 cannot upload part of a row, so the kept rows are copied out.
@@ -119,6 +126,7 @@ void Texture::upload(const Prepared& p) {
     width_ = p.width;
     height_ = p.height;
     kept_ = {p.keptX, p.keptY, p.keptWidth, p.keptHeight};
+    opaque_ = p.opaque;
     glBindTexture(GL_TEXTURE_2D, id_);
     glstate::textureBindingsChanged();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -126,7 +134,7 @@ void Texture::upload(const Prepared& p) {
                  p.pixels.data());
 }
 
-std::shared_ptr<Texture> Texture::forRendering(int width, int height) {
+std::shared_ptr<Texture> Texture::forRendering(int width, int height, const std::string& name) {
     if (width <= 0 || height <= 0) return nullptr;
     auto t = std::shared_ptr<Texture>(new Texture());
     t->id_ = makeGlTexture();
@@ -134,10 +142,33 @@ std::shared_ptr<Texture> Texture::forRendering(int width, int height) {
     t->height_ = height;
     t->kept_ = {0, 0, width, height};
     t->bottomRowFirst_ = true;
-    t->name_ = "<render target>";
+    t->name_ = name;
     t->origin_ = Origin::RenderTarget;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     return t;
+}
+
+void Texture::saveBeforeContextLoss() {
+    if (origin_ != Origin::RenderTarget || !id_) return;
+    // Read through a framebuffer of its own: GL ES 2 reads pixels only from a framebuffer.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        copy_ = {width_, height_, 0, 0, width_, height_, {}};
+        copy_.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, copy_.pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+}
+
+void Texture::dropSaved() {
+    if (origin_ == Origin::RenderTarget) copy_ = Prepared{};
 }
 
 void Texture::contextLost() {
@@ -151,7 +182,14 @@ void Texture::contextRestored() {
         upload(copy_);
         break;
     case Origin::RenderTarget:
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (copy_.pixels.empty()) {
+            // Lost without warning (not from the background): what was drawn is gone; start clear.
+            logWarning("texture", "what was drawn into " + name_ + " was lost with the GL context");
+            copy_.pixels.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     copy_.pixels.data());
         break;
     case Origin::File: {
         Image image;

@@ -8,8 +8,8 @@
 // outside the kept part samples the clear border, just as it sampled clear pixels before.
 //
 // After a lost GL context a texture makes itself again: one read from a file reads it again, any other
-// keeps a copy of its picture for that, and a render target gets empty storage (its render texture puts
-// its pixels back).
+// keeps a copy of its picture for that, and a render target reads its pixels back when the app goes to
+// the background (where a phone may lose the context) and puts them back.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ class Texture : public GLResource {
         int width = 0, height = 0;                               // the whole picture
         int keptX = 0, keptY = 0, keptWidth = 0, keptHeight = 0; // the part in `pixels`
         std::vector<uint8_t> pixels; // keptWidth x keptHeight, premultiplied RGBA8
+        bool opaque = false;         // kept whole, and every pixel's alpha is full
         bool empty() const { return keptWidth <= 0 || keptHeight <= 0; }
     };
     static Prepared prepare(Image image, Keep keep = Keep::ColouredPart);
@@ -42,8 +43,10 @@ class Texture : public GLResource {
     // From a decoded picture (premultiplied here if it is not yet). Needs a current GL context.
     static std::shared_ptr<Texture> fromImage(Image image, const std::string& name = "",
                                               Keep keep = Keep::ColouredPart);
-    // An empty RGBA texture to render into (row 0 at the bottom, as GL writes it).
-    static std::shared_ptr<Texture> forRendering(int width, int height);
+    // An empty RGBA texture to render into (row 0 at the bottom, as GL writes it), named for logs and
+    // lookups by whoever shows it.
+    static std::shared_ptr<Texture> forRendering(int width, int height,
+                                                 const std::string& name = "<render target>");
     ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -55,6 +58,11 @@ class Texture : public GLResource {
     size_t bytes() const { return static_cast<size_t>(kept_.width) * kept_.height * 4; }
     // Only part of the picture is in GL memory: its texture coordinates need keptU() / keptV().
     bool isTrimmed() const { return kept_.width != width_ || kept_.height != height_; }
+    // Every texel has full alpha, so a quad of it hides what lies under it. A picture knows it from its
+    // pixels; a render target only when whoever draws into it says so (RenderTexture forgets it when
+    // it is drawn into again).
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     // The kept part, in picture pixels from the top-left corner.
     int keptX() const { return kept_.x; }
     int keptY() const { return kept_.y; }
@@ -68,6 +76,8 @@ class Texture : public GLResource {
   private:
     Texture() = default;
     void upload(const Prepared& picture);
+    void saveBeforeContextLoss() override; // a render target reads its pixels back
+    void dropSaved() override;
     void contextLost() override;
     void contextRestored() override;
     enum class Origin { Copy, File, RenderTarget };
@@ -82,6 +92,7 @@ class Texture : public GLResource {
     int width_ = 0, height_ = 0;
     Kept kept_;
     bool bottomRowFirst_ = false;
+    bool opaque_ = false;
     std::string name_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/texture_cache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string_view>
@@ -72,6 +73,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAll() {
     releasePrepared();
+    kept_.clear();
     failedPreparing_.clear();
     textures_.clear();
 }
@@ -131,6 +133,12 @@ void TextureCache::uploadPrepared(double budgetSeconds) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
             break;
     }
+}
+
+void TextureCache::keep(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        if (TexturePtr t = find(key); t && std::find(kept_.begin(), kept_.end(), t) == kept_.end())
+            kept_.push_back(std::move(t));
 }
 
 void TextureCache::releasePrepared() {

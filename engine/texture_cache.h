@@ -5,7 +5,8 @@
 // uploadPrepared() (each frame) puts the finished ones into the cache, and addImage() of a picture still
 // being prepared takes it over rather than reading it again. Prepared pictures, and listed pictures
 // already in the cache, are held until releasePrepared(), so that dropping the unused textures of the
-// scene that goes does not drop those of the scene that is coming.
+// scene that goes does not drop those of the scene that is coming. Pictures asked to be kept stay for
+// the whole run (until removeAll), whoever uses them.
 #pragma once
 
 #include <map>
@@ -40,6 +41,9 @@ class TextureCache {
     void uploadPrepared(double budgetSeconds); // at least one picture, then until the budget is spent
     void releasePrepared();                    // the scene that needed them is built
     bool preparing() const { return preparer_ && preparer_->busy(); }
+    // The named pictures already in the cache stay there for good (a screen shown between every two
+    // scenes, so that no scene switch decodes them again); names not loaded are ignored.
+    void keep(const std::vector<std::string>& keys);
 
   private:
     TexturePtr install(TexturePreparer::Result result, bool hold);
@@ -58,6 +62,7 @@ class TextureCache {
     // request that follows records the failure as a decode on this thread would.
     std::map<std::string, size_t> failedPreparing_;
     std::vector<TexturePtr> held_;
+    std::vector<TexturePtr> kept_;
     std::unique_ptr<TexturePreparer> preparer_; // declared last: its workers stop first
 };
 

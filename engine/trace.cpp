@@ -11,6 +11,7 @@ namespace engine::trace {
 namespace {
 FILE* out = nullptr;
 std::function<void(const std::string&)> listenerFn;
+bool framesOn = false;
 
 void emit(const std::string& body) {
     assertMainThread("trace"); // the file and the listener are the main thread's alone
@@ -110,6 +111,30 @@ void missing(const std::string& f) {
 
 void glContext(int lostSoFar) {
     emit("\"ev\":\"gl-context\",\"restored\":" + std::to_string(lostSoFar));
+}
+
+} // namespace engine::trace
+
+namespace engine::trace {
+
+void setFrameTracing(bool on) {
+    framesOn = on;
+}
+bool frameTracing() {
+    return framesOn && active();
+}
+
+void frame(const FrameCost& c) {
+    if (!frameTracing()) return;
+    std::ostringstream s;
+    s << "\"ev\":\"frame\",\"scene\":" << jsonString(c.scene) << ",\"calls\":" << c.drawCalls
+      << ",\"breaks\":{";
+    for (size_t i = 0; i < c.breaks.size(); ++i)
+        s << (i ? "," : "") << "\"" << c.breaks[i].first << "\":" << c.breaks[i].second;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << "},\"decodes\":" << c.mainThreadDecodes << ",\"ms\":" << c.milliseconds;
+    emit(s.str());
 }
 
 } // namespace engine::trace

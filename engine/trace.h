@@ -7,12 +7,16 @@
 //   {"t":5.00,"ev":"file","path":"/.../screenshot1.png"}
 //   {"t":5.00,"ev":"missing","file":"no_such.png"}   an asset that could not be loaded (once per file)
 //   {"t":6.00,"ev":"gl-context","restored":1}      a lost GL context was made again (the count so far)
+//   {"t":5.00,"ev":"frame","scene":"SpaView","calls":11,"breaks":{"fill":9},"decodes":0,"ms":4.1}
+//       with frame tracing on: one line a drawn frame, what it cost (draw calls, batch breaks by cause,
+//       pictures decoded on the main thread, milliseconds of step and drawing)
 // "t" is game time in seconds since launch. Off unless a file is opened; tests may also listen.
 // Main thread only (workers post to it): a debug build stops at a trace call from any other thread.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -33,6 +37,18 @@ void link(const std::string& url);
 void file(const std::string& path);
 void missing(const std::string& file);
 void glContext(int lostSoFar);
+
+// One drawn frame, only while frame tracing is on (a scripted run's --trace-frames).
+struct FrameCost {
+    std::string scene; // the class of the layer of the scene drawn (during a fade, the one shown)
+    int drawCalls = 0;
+    std::vector<std::pair<const char*, int>> breaks; // causes with a count above 0
+    int mainThreadDecodes = 0;
+    double milliseconds = 0;
+};
+void setFrameTracing(bool on);
+bool frameTracing();
+void frame(const FrameCost& cost);
 
 std::string jsonString(const std::string& s); // quoted and escaped
 } // namespace trace

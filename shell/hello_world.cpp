@@ -10,7 +10,7 @@
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "promo/new_game_test.h"
-#include "shell/level_screen.h"
+#include "shell/scene_routes.h"
 
 using namespace engine;
 
@@ -113,6 +113,11 @@ bool HelloWorld::init() {
     // 6. The promotion icon.
     promotion_ = addChild(NewGame_Test::create(), kPromotionZ);
     promotion_->set_newicon(kPromotionAt.x, kPromotionAt.y);
+
+    // 7. While the home screen waits for the tap, the level screen's pictures are prepared (from the
+    // next step on: the build that made this scene lets go of what was prepared for it).
+    scheduleOnce(
+        "prepareLevelScreen", [](float) { prepareSceneForLevel(kLevelScreen); }, 0);
     return true;
 }
 
@@ -140,7 +145,7 @@ bool HelloWorld::onTouchBegan(const Touch& touch) {
         playButton_->runAction(rotateBy(1.0, 360));
         playSound("button_tap.mp3");
         promotion_->destroy_newicon();
-        Director::instance().replaceScene(LevelScreen::createScene(), Fade{kPlayFadeSeconds});
+        Director::instance().replaceScene(createSceneForLevel(kLevelScreen), Fade{kPlayFadeSeconds});
     }
     return true;
 }

@@ -24,6 +24,7 @@ class HelloWorld : public engine::Layer {
     void onKeyReleased(int keyCode);
     void call_java_func();
     void TapSound();
+    engine::Sprite* playButton() const { return playButton_; }
 
   private:
     void pressFeedback(engine::Node* button, double stepSeconds);

@@ -37,6 +37,7 @@ constexpr NodeRow kPrevious   {"LevelScreen_previous.png", {60, 450},  false, 10
 // clang-format on
 constexpr Vec2 kPromotionAt{100, 50};
 constexpr int kPromotionZ = 500;
+constexpr const char* kBurstEffect = "LevelSelectionPlst.plist";
 constexpr Vec2 kBurstAt{384, 464}; // not scaled
 constexpr int kBurstZ = 150;
 constexpr int kLastPage = LevelScreen::kLevelButtons - 1;
@@ -81,6 +82,7 @@ bool LevelScreen::init() {
     };
     background_ = place(kBackground);
     background_->setScale(sx_, sy_);
+    burstPicture_ = ParticleSystem::pictureOf(kBurstEffect);
 
     for (int i = 0; i < kLevelButtons; ++i) {
         NodeRow row = kLevelButton;
@@ -200,7 +202,7 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
         busy_ = true;
         LevelNo = i + 1;
         prepareSceneForLevel(LevelNo);
-        auto burst = ParticleSystem::create("LevelSelectionPlst.plist");
+        auto burst = ParticleSystem::create(kBurstEffect);
         burst->setScale(sx_, sy_);
         burst->setPosition(kBurstAt);
         addChild(std::move(burst), kBurstZ);

@@ -48,4 +48,5 @@ class LevelScreen : public engine::Layer {
     bool busy_ = false;
     bool moreGamesEnabled_ = true;
     NewGame_Test* promotion_ = nullptr;
+    engine::TexturePtr burstPicture_; // loaded with the screen: the tap that starts a level decodes nothing
 };

@@ -29,6 +29,9 @@ constexpr NodeRow kBar      {"blackimage.png",   {518, 300}, 1.3f, 0};
 constexpr NodeRow kEffect   {"p_view_3.plist",   {384, 960}, 1.0f, 1100};
 // clang-format on
 constexpr const char* kAtlasFile = "loading.atlas";
+// What the screen's pictures are (the bar's, the atlas page, the effect's): it comes between every two
+// scenes, so they stay in the texture cache and no level's end decodes them on the main thread.
+constexpr const char* kKeptPictures[] = {kBar.file, "loading.png", "particle_petal.png"};
 constexpr const char* kAnimationName = "Loading";
 constexpr float kStretchX = 1.3f; // the whole screen, about its centre
 
@@ -88,6 +91,9 @@ bool LoadingScreen::init() {
 
     // 8. Stretch horizontally about the centre.
     setScaleX(kStretchX);
+
+    Director::instance().textureCache().keep(
+        std::vector<std::string>(std::begin(kKeptPictures), std::end(kKeptPictures)));
     return true;
 }
 

@@ -112,7 +112,7 @@ const ScenePictures kScenePictures[] = {
      {
         "LevelScreen_bg.png", "LevelScreen_lvlbtn_1.png", "LevelScreen_lvlbtn_2.png",
         "LevelScreen_lvlbtn_3.png", "LevelScreen_lvlbtn_4.png", "LevelScreen_lvlbtn_5.png",
-        "LevelScreen_previous.png", "More_games.png", "home.png",
+        "LevelScreen_previous.png", "More_games.png", "home.png", "particle_star.png",
      },
      {},
      nullptr},

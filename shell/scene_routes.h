@@ -10,6 +10,7 @@
 // Pictures prepared by a call of prepareSceneForLevel are released to the texture cache's usual rules
 // once the scene is built.
 std::unique_ptr<engine::Scene> createSceneForLevel(int levelNo);
+constexpr int kLevelScreen = 7; // the LevelNo that opens the level screen
 
 // Starts decoding the pictures of that scene on worker threads, to be uploaded a few a frame.
 void prepareSceneForLevel(int levelNo);

@@ -103,17 +103,22 @@ TEST_P(ContextLoss, WhatWasPaintedOrShownComesBackAndPlayGoesOnAsWithoutTheLoss)
     EXPECT_TRUE(samePixels(before, reference.shot("before.png")));
     EXPECT_TRUE(samePixels(reference.shot("later.png"), run.shot("later.png")))
         << "play after the loss draws otherwise than play without it";
-    // Everything the game did is the same, at the same times, but for the loss's own line (and the
-    // runs' directories in the paths of their files).
-    std::string trace;
-    std::istringstream in(run.trace());
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("\"ev\":\"gl-context\"") != std::string::npos) continue;
-        for (size_t at; (at = line.find(run.dir().string())) != std::string::npos;)
-            line.replace(at, run.dir().string().size(), reference.dir().string());
-        trace += line + "\n";
-    }
-    EXPECT_EQ(trace, reference.trace());
+    // Everything the game did is the same, at the same times, but for the loss's own line, the runs'
+    // directories in the paths of their files, and when a file was written: the writer thread finishes
+    // when it finishes, not at a frame of the game's time.
+    const auto comparable = [](const ScriptRun& r) {
+        std::string lines;
+        std::istringstream in(r.trace());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\"ev\":\"gl-context\"") != std::string::npos) continue;
+            for (size_t at; (at = line.find(r.dir().string())) != std::string::npos;)
+                line.replace(at, r.dir().string().size(), "RUN");
+            if (line.find("\"ev\":\"file\"") != std::string::npos) line.erase(0, line.find("\"ev\""));
+            lines += line + "\n";
+        }
+        return lines;
+    };
+    EXPECT_EQ(comparable(run), comparable(reference));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContextLoss, ::testing::ValuesIn(kCases),

@@ -1,5 +1,8 @@
-// The batching renderer: which draws share a draw call, that merged draws still sample their own
-// texture, indexed triangle lists, and GL state the renderer must not trust after an upload.
+// The batching renderer: which draws share a draw call, draws that join an earlier batch where nothing
+// covers them, draws an opaque quad hides, that merged draws still sample their own texture, indexed
+// triangle lists, and GL state the renderer must not trust after an upload.
+#include <cmath>
+
 #include "harness/engine_fixture.h"
 
 using namespace engine;
@@ -62,7 +65,8 @@ TEST_F(RendererTest, DrawsShareACallUntilSomethingForcesABreak) {
         begin();
         float x = 0;
         for (int d : c.draws) {
-            x += 25;
+            x += 10; // each square overlaps the one before: no draw can join an earlier batch
+
             if (d >= 0)
                 square(t[size_t(d)].get(), x, 100);
             else if (d == -1)
@@ -83,6 +87,107 @@ TEST_F(RendererTest, DrawsShareACallUntilSomethingForcesABreak) {
 
 // Ten pictures of ten colours drawn in an order that reuses units across two batches: every square
 // must show its own colour, whichever unit its picture landed on.
+// A draw that cannot join the last batch joins an earlier one when nothing gathered since touches its
+// box, and is then drawn before what came between; a draw that does touch it keeps its place above it.
+TEST_F(RendererTest, DrawsNothingCoversMeanwhileJoinAnEarlierBatch) {
+    const TexturePtr red = solidTexture("renderer_red", 2, 2, {255, 0, 0, 255});
+    const TexturePtr green = solidTexture("renderer_green", 2, 2, {0, 255, 0, 255});
+    const TexturePtr big = solidTexture("renderer_big", 2, 2, {0, 0, 255, 128});
+    const BlendFunc additive{1, 1};
+    struct Case {
+        const char* what;
+        float lastX; // where the last red square goes
+        int calls;
+        Color4B atLast; // the screen there
+    };
+    const Case cases[] = {
+        {"beside the additive square: drawn with the first batch", 300, 2, {255, 0, 0, 255}},
+        {"over the additive square: a batch of its own, drawn over it (not added under)",
+         110,
+         3,
+         {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin();
+        square(red.get(), 0, 0);
+        square(green.get(), 100, 0, 20, additive);
+        square(red.get(), c.lastX, 0);
+        const Image img = end();
+        EXPECT_EQ(r().drawCalls(), c.calls);
+        EXPECT_EQ(pixelAt(img, c.lastX + 5, 10), c.atLast);
+        EXPECT_EQ(pixelAt(img, 105, 10), (Color4B{0, 255, 0, 255})) << "the additive square over black";
+    }
+
+    // A large half-transparent picture between two buttons that do not touch it: the buttons share one
+    // call, and the picture still covers what it covered.
+    begin();
+    square(red.get(), 10, 900);
+    square(big.get(), 0, 0, 800);
+    square(green.get(), 10, 850, 20);
+    const Image img = end();
+    EXPECT_EQ(r().drawCalls(), 2);
+    EXPECT_EQ(pixelAt(img, 15, 905), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 15, 855), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 400, 400), (Color4B{0, 0, 128, 255}));
+}
+
+// Draws that an opaque upright quad drawn after them covers wholly are not sent; what it covers only in
+// part, and what a quad that lets anything through covers, are drawn as ever. The screen is the same
+// either way.
+TEST_F(RendererTest, DrawsAnOpaqueQuadHidesAreNotSent) {
+    const TexturePtr red = solidTexture("renderer_red", 2, 2, {255, 0, 0, 255});
+    const TexturePtr green = solidTexture("renderer_green", 2, 2, {0, 255, 0, 255});
+    const TexturePtr opaque = solidTexture("renderer_cover", 4, 4, {0, 0, 255, 255});
+    const TexturePtr seeThrough = solidTexture("renderer_see_through", 4, 4, {0, 0, 255, 254});
+    const BlendFunc additive{1, 1};
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(seeThrough->isOpaque());
+    enum Cover { Opaque, SeeThroughPicture, SeeThroughCorner, Turned, Added };
+    struct Case {
+        const char* what;
+        Cover cover;
+        int calls;
+    };
+    const Case cases[] = {
+        {"an opaque cover: the additive square's batch is not sent", Opaque, 3},
+        {"a picture with one alpha short of full", SeeThroughPicture, 4},
+        {"opaque picture, one corner not", SeeThroughCorner, 4},
+        {"turned a quarter of a degree: corners of its box show", Turned, 4},
+        {"drawn added to what is there", Added, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin();
+        square(red.get(), 200, 200);                        // inside the cover
+        square(green.get(), 300, 300, 20, additive);        // inside, another batch
+        square(red.get(), 90, 200);                         // half outside: always drawn
+        const float x0 = 100, y0 = 100, x1 = 500, y1 = 500; // the cover
+        Vertex q[4] = {{x0, y0, 255, 255, 255, 255, 0, 1},
+                       {x1, y0, 255, 255, 255, 255, 1, 1},
+                       {x0, y1, 255, 255, 255, 255, 0, 0},
+                       {x1, y1, 255, 255, 255, 255, 1, 0}};
+        if (c.cover == SeeThroughCorner) q[3].a = 254;
+        if (c.cover == Turned)
+            for (Vertex& v : q) {
+                const float dx = v.x - 300, dy = v.y - 300, a = 0.25f * 3.14159265f / 180;
+                v.x = 300 + dx * std::cos(a) - dy * std::sin(a);
+                v.y = 300 + dx * std::sin(a) + dy * std::cos(a);
+            }
+        r().drawQuad((c.cover == SeeThroughPicture ? seeThrough : opaque).get(),
+                     c.cover == Added ? additive : BlendFunc{}, nullptr, q);
+        square(green.get(), 250, 250); // over the cover
+        const Image img = end();
+        EXPECT_EQ(r().drawCalls(), c.calls);
+        if (c.cover == Opaque) {
+            EXPECT_EQ(pixelAt(img, 210, 210), (Color4B{0, 0, 255, 255}));
+            EXPECT_EQ(pixelAt(img, 95, 210), (Color4B{255, 0, 0, 255})) << "the part outside the cover";
+            EXPECT_EQ(pixelAt(img, 105, 210), (Color4B{0, 0, 255, 255}));
+            EXPECT_EQ(pixelAt(img, 260, 260), (Color4B{0, 255, 0, 255}));
+        }
+    }
+}
+
 TEST_F(RendererTest, MergedDrawsEachSampleTheirOwnTexture) {
     std::vector<TexturePtr> t;
     for (int i = 0; i < 10; ++i) t.push_back(colour(i));
@@ -174,8 +279,9 @@ TEST_F(RendererTest, AnUploadBetweenBatchesDoesNotChangeWhatIsDrawn) {
 
 namespace {
 
-// Clips are applied when their content is drawn: content inside is cut at the edge, a draw after the
-// pop is not, and a clip with nothing in it costs no draw call.
+// Clips are applied when their content is drawn: content crossing the edge is cut there, content wholly
+// inside needs no cut and batches with what is not clipped, a draw after the pop is not cut, and a clip
+// with nothing in it costs no draw call.
 TEST_F(RendererTest, ClipsCutWhatIsDrawnInsideThemOnly) {
     TexturePtr red = solidTexture("renderer_red", 2, 2, {255, 0, 0, 255});
     begin();
@@ -186,11 +292,13 @@ TEST_F(RendererTest, ClipsCutWhatIsDrawnInsideThemOnly) {
     square(red.get(), 50, 0, 40);
     r().pushClip({{100, 100}, {20, 20}});
     square(red.get(), 110, 110, 40); // half inside the clip
+    square(red.get(), 101, 101, 5);  // wholly inside
     r().popClip();
     square(red.get(), 200, 200, 40);
     const Image img = end();
-    EXPECT_EQ(r().drawCalls(), 3);
-    EXPECT_EQ(r().batchBreaks(BatchBreak::Clip), 2);
+    EXPECT_EQ(r().drawCalls(), 2) << "the cut square alone needs the clip";
+    EXPECT_EQ(r().batchBreaks(BatchBreak::Clip), 1);
+    EXPECT_EQ(pixelAt(img, 103, 103), (Color4B{255, 0, 0, 255}));
     const Color4B redPx{255, 0, 0, 255}, black{0, 0, 0, 255};
     EXPECT_EQ(pixelAt(img, 115, 115), redPx);
     EXPECT_EQ(pixelAt(img, 130, 130), black) << "outside the clip";

@@ -1,13 +1,16 @@
 // Preparing a scene's pictures ahead of its build: the per-scene lists match what each scene really
-// loads, a prepared build decodes nothing on the main thread, and the loading and level screens ask.
+// loads, a prepared build decodes nothing on the main thread, the loading, home and level screens ask,
+// and no switch of the whole game decodes on the main thread.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "app/globals.h"
 #include "harness/game_fixture.h"
+#include "shell/hello_world.h"
 #include "shell/level_screen.h"
 #include "shell/loading_screen.h"
 #include "shell/scene_pictures.h"
@@ -31,6 +34,16 @@ class ScenePicturesTest : public GameTest {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             frames(1);
         }
+    }
+    // Runs frames until `name` is shown, with the little real time a frame of play gives the workers
+    // while they prepare; false when it is not shown within `limitSeconds` of game time.
+    bool playUntilScene(const std::string& name, double limitSeconds) {
+        const double start = director().totalTime();
+        while (shownScene() != name && director().totalTime() - start < limitSeconds) {
+            if (cache().preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            frames(1);
+        }
+        return shownScene() == name;
     }
     void prepareFully(int levelNo) {
         prepareSceneForLevel(levelNo);
@@ -152,6 +165,49 @@ TEST_F(ScenePicturesTest, TheLoadingAndLevelScreensPrepareTheSceneToCome) {
     tapNode(shownLayer<LevelScreen>()->levelButton(1));
     EXPECT_TRUE(cache().preparing());
     runUntilScene("SpaView", 3);
+}
+
+// The whole game's switches in the whole-game script's order: launch into the home screen, play, level 1
+// from the level screen, then each level's end through the loading screen into the next. Only the very
+// first screen, which nothing could prepare, decodes on the main thread: the home screen prepares the
+// level screen while it waits for the tap, the loading screen keeps its own pictures and prepares the
+// level to come, and the level screen prepares the level tapped.
+TEST_F(ScenePicturesTest, NoSwitchOfTheWholeGameDecodesOnTheMainThread) {
+    emptyCache();
+    LevelNo = 0;
+    director().runWithScene(LoadingScreen::createScene()); // launch
+    frames(1);
+    const auto levelEnd = [](int next) {
+        return [next] {
+            LevelNo = next; // as each level's end sets it, then goes through the loading screen
+            Director::instance().replaceScene(LoadingScreen::createScene(), Fade{1.0});
+        };
+    };
+    struct Switch {
+        const char* to;
+        std::function<void()> go; // null: the scene before leaves by itself
+    };
+    const Switch route[] = {
+        {"HelloWorld", nullptr},
+        {"LevelScreen", [this] { tapNode(shownLayer<HelloWorld>()->playButton()); }},
+        {"SpaView", [this] { tapNode(shownLayer<LevelScreen>()->levelButton(1)); }},
+        {"HaldiView", levelEnd(2)},
+        {"MakeupView", levelEnd(3)},
+        {"DressupView", levelEnd(4)},
+        {"GroomDressupView", levelEnd(5)},
+        {"ReadyView", levelEnd(6)},
+    };
+    for (const Switch& s : route) {
+        SCOPED_TRACE(std::string("into ") + s.to);
+        waitWhilePreparing(); // the player looks at the scene for a moment
+        seconds(5);           // and what it shows in its first seconds is loaded
+        const int decodes = cache().mainThreadDecodes();
+        if (s.go) s.go();
+        ASSERT_TRUE(playUntilScene(s.to, 12));
+        frames(2);
+        EXPECT_EQ(cache().mainThreadDecodes() - decodes, 0);
+    }
+    EXPECT_EQ(missingAssets(), 0);
 }
 
 } // namespace
