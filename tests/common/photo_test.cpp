@@ -214,6 +214,28 @@ TEST_F(PhotoTest, ThePhotoOnScreenIsTheSavedPicture) {
     EXPECT_EQ(pixelAt(screen, 384, onScreen - 40), kBackground);
 }
 
+// The frame covers the photo to its very edges: no corner of the photo shows past the frame.
+TEST_F(PhotoTest, TheFrameHidesThePhotosEdgesToTheCorners) {
+    for (ActivityScene kind : {ActivityScene::Makeup, ActivityScene::Ready}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        open(kind);
+        seconds(1.2); // the makeup's camera shows up after a second
+        takePhoto();
+        seconds(0.5); // the frame's ease has settled
+        const Image screen = render();
+        // The photo at 0.8 about the centre, squashed to 0.8 with the scene: x 76.8 to 691.2, y 184.3
+        // to 839.7. Two pixels inside each corner the close button leaves free, and on the left edge.
+        const Color4B border = pixelAt(screen, 79, 512);
+        EXPECT_NE(border, kBackground) << "the frame's left border";
+        for (Vec2 corner : {Vec2{79, 187}, Vec2{689, 187}, Vec2{79, 837}}) {
+            SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+            EXPECT_EQ(pixelAt(screen, corner.x, corner.y), border);
+        }
+        tapNode(photo->closeButton());
+        seconds(0.6);
+    }
+}
+
 TEST_F(PhotoTest, DarkBackdropOfTheDressUpsShowsDuringThePhotoAndGoesOnClose) {
     open(ActivityScene::Dressup);
     ASSERT_NE(photo->backdrop(), nullptr);
