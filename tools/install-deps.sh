@@ -8,7 +8,7 @@ PACKAGES="
   libpng-dev libjpeg-dev zlib1g-dev libtiff-dev
   libcurl4-openssl-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev fonts-dejavu-core
+  libcairo2-dev fonts-dejavu-core optipng
   sox libsox-fmt-mp3 lame
   python3 python3-cairo
   clang-format
