@@ -161,6 +161,32 @@ TEST_F(PhotoTest, CameraTapTakesAScreenshotOfTheSceneWithoutControlsOrSquash) {
     EXPECT_EQ(photo->flash()->getOpacity(), 0);
 }
 
+// The frame that takes the photo shows the picture it took, under the flash, instead of drawing the
+// scene a second time: beyond the picture's own drawing it costs the picture and the flash, the control
+// left out of the photo is not on screen then, and the next frame draws the scene as it was.
+TEST_F(PhotoTest, TheFrameThatTakesThePhotoShowsThePictureItTook) {
+    Renderer& r = director().renderer();
+    tapNode(camera());
+    r.resetStats();
+    director().step(testing_support::kFrame); // the photo is taken
+    ASSERT_EQ(SNAP, 1);
+    const int photoCalls = r.drawCalls();
+    EXPECT_GT(photoCalls, 0);
+    const Image shown = render();
+    EXPECT_LE(r.drawCalls() - photoCalls, 2) << "the picture and the flash";
+    // Under the flash at 250 of 255, the green control would tint the white green; the photo has the
+    // blue background there.
+    const Vec2 control{kControlAt.x, 512 + (kControlAt.y - 512) * 0.8f};
+    const Color4B there = pixelAt(shown, control.x, control.y);
+    EXPECT_GT(there.b, there.g) << "the photo's background, not the control";
+    EXPECT_TRUE(scene->control->isVisible());
+    EXPECT_TRUE(camera()->isVisible());
+
+    frames(1);
+    const Color4B next = pixelAt(render(), control.x, control.y);
+    EXPECT_GT(next.g, next.b) << "the control is drawn again";
+}
+
 TEST_F(PhotoTest, FrameShowsTheNewestPhotoAndShareHandsItsPathToTheHost) {
     takePhoto();
     ASSERT_NE(photo->photo(), nullptr);
