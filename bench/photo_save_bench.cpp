@@ -1,6 +1,6 @@
-// The frame that takes a photo in the final scene: render without the controls, read back, hand the
-// file to the image writer, update and draw, glFinish. The steady frame it is compared with is
-// BM_SceneFrame/6.
+// The frame that takes a photo in the final scene, reached as the game reaches it: the camera is tapped
+// between frames, and the next frame's step renders the scene into the photo's texture and shows that
+// frame from it; then drawing and glFinish. The steady frame it is compared with is BM_SceneFrame/6.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -18,6 +18,17 @@ using namespace engine;
 
 namespace {
 
+void settle(Director& d, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        d.step(1.0 / 60);
+        d.drawFrame();
+    }
+    glFinish();
+}
+
+// range(0): 1 reads the whole picture back and waits for the file inside the timed frame, as saving
+// on the main thread did; 0 is the game's frame (a strip a frame from the next one on, the file on the
+// writer's thread).
 void BM_PhotoSaveFrame(benchmark::State& state) {
     if (!openGameView()) return state.SkipWithError("no GL context");
     Director& d = Director::instance();
@@ -30,26 +41,31 @@ void BM_PhotoSaveFrame(benchmark::State& state) {
     auto* view = dynamic_cast<ReadyView*>(scene->getChildren().front().get());
     if (!view) return state.SkipWithError("the final scene is not a ReadyView");
     d.runWithScene(std::move(scene));
-    for (int i = 0; i < 120; ++i) d.step(1.0 / 60);
+    settle(d, 120);
+    Photo& photo = *view->photo();
     for (auto _ : state) {
-        d.drawFrame();
-        glFinish();
+        const Sprite* camera = view->settingsPanel()->cameraButton();
+        if (!photo.onCameraTouch(camera->getPosition())) return state.SkipWithError("the camera did not act");
+        settle(d, 1); // the tap's own frame
         const auto start = std::chrono::steady_clock::now();
-        view->photo()->createScreenshot(0);
-        if (state.range(0)) d.imageWriter().waitIdle(); // as when the frame itself encoded and wrote
         d.step(1.0 / 60);
+        if (state.range(0)) d.imageWriter().waitIdle();
         d.drawFrame();
         glFinish();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         d.imageWriter().waitIdle();
-        for (int i = 0; i < 40; ++i) d.step(1.0 / 60); // the frame shows the photo
+        settle(d, 40); // the frame shows the photo
+        if (!photo.photo()) return state.SkipWithError("no photo was framed");
+        const Vec2 close = photo.photo()->nodeToParentTransform().apply(photo.closeButton()->getPosition());
+        photo.onFrameTouch(close);
+        settle(d, 40);
+        if (photo.isPhotoMode()) return state.SkipWithError("the photo did not close");
     }
     d.endAllScenes();
     FileUtils::instance().setWritablePath("");
     std::filesystem::remove_all(dir);
 }
-// range(0): 1 waits for the file inside the timed frame, as saving on the main thread did.
 BENCHMARK(BM_PhotoSaveFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

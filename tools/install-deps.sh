@@ -19,7 +19,7 @@ set_play="
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2
   libpng-dev libjpeg-dev zlib1g-dev libtiff-dev
   libcurl4-openssl-dev rapidjson-dev
-  fonts-dejavu-core
+  fonts-dejavu-core optipng
   sox libsox-fmt-mp3 lame
   python3 python3-cairo
   xdg-utils

@@ -1,15 +1,19 @@
 """Builds the stand-in asset pack from the manifest.
 
     generate.py --manifest assets/manifest.tsv --out build/assets --review build/asset_review \
-        --icons build/icons --stamp FILE
+        --icons build/icons --stamp FILE [--optipng PATH]
 
-Every output depends only on the manifest and this generator, so two runs give identical bytes.
-Pictures are drawn in parallel; sounds run sox and lame.
+Every output depends only on the manifest, this generator and the tools it runs, so two runs give
+identical bytes. Pictures are drawn in parallel; sounds run sox and lame. With --optipng each drawn
+picture is then recompressed losslessly (optipng -o2: the same pixels in fewer bytes; the pack is what
+a phone downloads and a web page fetches), and the review directory gets png_sizes.tsv: each picture's
+bytes as drawn and as written.
 """
 import argparse
 import multiprocessing
 import os
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -41,9 +45,10 @@ def read_manifest(path):
 
 
 def make(job):
-    entry, out = job
+    entry, out, optipng = job
     path = os.path.join(out, entry["name"])
     kind = entry["kind"]
+    sizes = None
     if entry["recipe"].startswith("file:"):
         # real art kept in the repository, copied as it is
         shutil.copyfile(os.path.join(ART_DIR, entry["recipe"][5:]), path)
@@ -57,6 +62,10 @@ def make(job):
         if (surface.get_width(), surface.get_height()) != (entry["w"], entry["h"]):
             raise SystemExit("%s: drawn at the wrong size" % entry["name"])
         surface.write_to_png(path)
+        if optipng:
+            drawn = os.path.getsize(path)
+            subprocess.run([optipng, "-quiet", "-o2", path], check=True)
+            sizes = (drawn, os.path.getsize(path))
     elif kind == "plist":
         text, _ = particles.plist_text(entry["recipe"])
         write_text(path, text)
@@ -68,7 +77,7 @@ def make(job):
         write_text(path, loading.atlas_text())
     elif kind != "runtime":
         raise SystemExit("%s: unknown kind %s" % (entry["name"], kind))
-    return entry["name"]
+    return entry["name"], sizes
 
 
 def write_text(path, text):
@@ -85,6 +94,7 @@ def main():
     ap.add_argument("--stamp")
     ap.add_argument("--jobs", type=int, default=0)
     ap.add_argument("--only", nargs="*")
+    ap.add_argument("--optipng", help="optipng, to recompress the drawn pictures losslessly")
     args = ap.parse_args()
     entries = read_manifest(args.manifest)
     names = [e["name"] for e in entries]
@@ -95,11 +105,16 @@ def main():
     # sounds first: they are the slowest single jobs
     todo.sort(key=lambda e: (e["kind"] != "mp3", e["name"] != "SouthIndianMusic.mp3"))
     jobs = args.jobs or max(2, os.cpu_count() or 2)
+    sizes = {}
     with multiprocessing.Pool(jobs) as pool:
-        for _ in pool.imap_unordered(make, [(e, args.out) for e in todo], chunksize=4):
-            pass
+        for name, size in pool.imap_unordered(make, [(e, args.out, args.optipng) for e in todo], chunksize=4):
+            if size:
+                sizes[name] = size
     if args.review and not args.only:
         os.makedirs(args.review, exist_ok=True)
+        if sizes:
+            write_text(os.path.join(args.review, "png_sizes.tsv"),
+                       "".join("%s\t%d\t%d\n" % (n, d, w) for n, (d, w) in sorted(sizes.items())))
         review.contact_sheet(entries, args.out, os.path.join(args.review, "contact_sheet.png"))
         review.composites(args.out, args.review)
     if args.icons and not args.only:

@@ -86,8 +86,9 @@ def blank(ctx, w, h, arg):
 
 @painter("frame")
 def photo_frame(ctx, w, h, arg):
+    # Square outside: the frame lies on a photo of its own size and must cover its edges to the corners.
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
-    rounded_rect(ctx, 0, 0, w, h, 30)
+    ctx.rectangle(0, 0, w, h)
     rounded_rect(ctx, 40, 40, w - 80, h - 80, 16)
     rgb(ctx, GOLD)
     ctx.fill()

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -270,6 +273,55 @@ TEST(AssetPack, EveryPictureDecodesAtItsDeclaredSize) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// The generator recompresses every picture it draws: the pack's pictures take at least a fifth fewer
+// bytes than as drawn, and a sample drawn again here without the recompression decodes to the very
+// same pixels as the pack's files and has the size the generator's list gives.
+TEST(AssetPack, PicturesAreRecompressedToFewerBytesWithTheSamePixels) {
+    if (std::string(ZIRVALO_ASSET_PYTHON).empty()) GTEST_SKIP() << "a ready pack, not one drawn here";
+    std::map<std::string, std::pair<uintmax_t, uintmax_t>> sizes; // drawn, written
+    std::istringstream list(readFile(fs::path(ZIRVALO_BINARY_DIR) / "asset_review" / "png_sizes.tsv"));
+    for (std::string line; std::getline(list, line);) {
+        const auto cols = splitTabs(line);
+        if (cols.size() == 3) sizes[cols[0]] = {std::stoull(cols[1]), std::stoull(cols[2])};
+    }
+    uintmax_t drawn = 0, written = 0;
+    std::vector<std::string> pictures;
+    for (const auto& e : manifest()) {
+        if (e.kind != "png" || e.recipe.rfind("file:", 0) == 0) continue;
+        pictures.push_back(e.name);
+        const auto it = sizes.find(e.name);
+        ASSERT_NE(it, sizes.end()) << e.name << " is not in the generator's list: was optipng found?";
+        EXPECT_EQ(fs::file_size(packPath(e.name)), it->second.second) << e.name;
+        drawn += it->second.first;
+        written += it->second.second;
+    }
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_LE(written * 5, drawn * 4) << written << " bytes against " << drawn << " as drawn";
+
+    // Every 40th picture, and those whose recompression changes the most (an opaque sheet, a page of
+    // the atlas, the photo frame).
+    std::set<std::string> sample = {"blackimage.png", "loading.png", "frame.png"};
+    for (size_t i = 0; i < pictures.size(); i += 40) sample.insert(pictures[i]);
+    const fs::path dir = fs::temp_directory_path() / ("zirvalo-drawn-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::string command = std::string(ZIRVALO_ASSET_PYTHON) + " '" + ZIRVALO_SOURCE_DIR +
+                          "/assets/generator/generate.py' --manifest '" + ZIRVALO_SOURCE_DIR +
+                          "/assets/manifest.tsv' --out '" + dir.string() + "' --jobs 2 --only";
+    for (const std::string& name : sample) command += " " + name;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const std::string& name : sample) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::file_size(dir / name), sizes[name].first);
+        const engine::Image asDrawn = engine::loadImageFile((dir / name).string());
+        const engine::Image inPack = engine::loadImageFile(packPath(name).string());
+        ASSERT_FALSE(asDrawn.empty());
+        EXPECT_EQ(inPack.width, asDrawn.width);
+        EXPECT_EQ(inPack.height, asDrawn.height);
+        EXPECT_TRUE(inPack.pixels == asDrawn.pixels) << "the same pixels";
+    }
+    fs::remove_all(dir);
 }
 
 // Pictures whose pixels the game's mechanics rely on, sampled where it matters.

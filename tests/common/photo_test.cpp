@@ -161,6 +161,32 @@ TEST_F(PhotoTest, CameraTapTakesAScreenshotOfTheSceneWithoutControlsOrSquash) {
     EXPECT_EQ(photo->flash()->getOpacity(), 0);
 }
 
+// The frame that takes the photo shows the picture it took, under the flash, instead of drawing the
+// scene a second time: beyond the picture's own drawing it costs the picture and the flash, the control
+// left out of the photo is not on screen then, and the next frame draws the scene as it was.
+TEST_F(PhotoTest, TheFrameThatTakesThePhotoShowsThePictureItTook) {
+    Renderer& r = director().renderer();
+    tapNode(camera());
+    r.resetStats();
+    director().step(testing_support::kFrame); // the photo is taken
+    ASSERT_EQ(SNAP, 1);
+    const int photoCalls = r.drawCalls();
+    EXPECT_GT(photoCalls, 0);
+    const Image shown = render();
+    EXPECT_LE(r.drawCalls() - photoCalls, 2) << "the picture and the flash";
+    // Under the flash at 250 of 255, the green control would tint the white green; the photo has the
+    // blue background there.
+    const Vec2 control{kControlAt.x, 512 + (kControlAt.y - 512) * 0.8f};
+    const Color4B there = pixelAt(shown, control.x, control.y);
+    EXPECT_GT(there.b, there.g) << "the photo's background, not the control";
+    EXPECT_TRUE(scene->control->isVisible());
+    EXPECT_TRUE(camera()->isVisible());
+
+    frames(1);
+    const Color4B next = pixelAt(render(), control.x, control.y);
+    EXPECT_GT(next.g, next.b) << "the control is drawn again";
+}
+
 TEST_F(PhotoTest, FrameShowsTheNewestPhotoAndShareHandsItsPathToTheHost) {
     takePhoto();
     ASSERT_NE(photo->photo(), nullptr);
@@ -212,6 +238,28 @@ TEST_F(PhotoTest, ThePhotoOnScreenIsTheSavedPicture) {
     const float onScreen = 512 + (inPhoto - 512) * 0.8f;
     EXPECT_EQ(pixelAt(screen, 384, onScreen), kCharacter);
     EXPECT_EQ(pixelAt(screen, 384, onScreen - 40), kBackground);
+}
+
+// The frame covers the photo to its very edges: no corner of the photo shows past the frame.
+TEST_F(PhotoTest, TheFrameHidesThePhotosEdgesToTheCorners) {
+    for (ActivityScene kind : {ActivityScene::Makeup, ActivityScene::Ready}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        open(kind);
+        seconds(1.2); // the makeup's camera shows up after a second
+        takePhoto();
+        seconds(0.5); // the frame's ease has settled
+        const Image screen = render();
+        // The photo at 0.8 about the centre, squashed to 0.8 with the scene: x 76.8 to 691.2, y 184.3
+        // to 839.7. Two pixels inside each corner the close button leaves free, and on the left edge.
+        const Color4B border = pixelAt(screen, 79, 512);
+        EXPECT_NE(border, kBackground) << "the frame's left border";
+        for (Vec2 corner : {Vec2{79, 187}, Vec2{689, 187}, Vec2{79, 837}}) {
+            SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+            EXPECT_EQ(pixelAt(screen, corner.x, corner.y), border);
+        }
+        tapNode(photo->closeButton());
+        seconds(0.6);
+    }
 }
 
 TEST_F(PhotoTest, DarkBackdropOfTheDressUpsShowsDuringThePhotoAndGoesOnClose) {

@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "engine/image.h"
 #include "engine/random.h"
+#include "harness/frame_costs.h"
 #include "harness/game_fixture.h"
 #include "harness/script_run.h"
 #include "harness/shot_match.h"
@@ -77,8 +78,9 @@ void fresh() {}
 } // namespace
 
 TEST_F(DressupScript, DressesTheBrideAndGoesOnToTheGroom) {
-    const ScriptRun run("tests/levels/bride/play_to_level_5.script", 4, "--start-level 4");
+    const ScriptRun run("tests/levels/bride/play_to_level_5.script", 4, "--start-level 4 --trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command();
+    testing_support::expectDrawCallsWithinCaps(run);
     const std::string& trace = run.trace();
 
     const size_t dressup = run.scene("DressupView", run.scene("LoadingScreen"));

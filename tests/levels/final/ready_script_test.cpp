@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "engine/image.h"
 #include "harness/final_scene_fixture.h"
+#include "harness/frame_costs.h"
 #include "harness/script_run.h"
 #include "harness/shot_match.h"
 #include "levels/final/ready_view.h"
@@ -70,8 +71,9 @@ class ReadyScript : public FinalSceneTest {};
 } // namespace
 
 TEST_F(ReadyScript, CyclesTheBackgroundsSharesAPhotoAndLeavesByTheLevelButton) {
-    const ScriptRun run("tests/levels/final/play_final_scene.script", 6, "--start-level 6");
+    const ScriptRun run("tests/levels/final/play_final_scene.script", 6, "--start-level 6 --trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command();
+    testing_support::expectDrawCallsWithinCaps(run);
     const std::string& trace = run.trace();
     const std::string tap = "\"file\":\"tapbutton.mp3\"";
 

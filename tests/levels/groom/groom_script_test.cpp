@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/image.h"
+#include "harness/frame_costs.h"
 #include "harness/script_run.h"
 
 using testing_support::ScriptRun;
@@ -38,8 +39,9 @@ bool red(Rgb c) {
 } // namespace
 
 TEST(GroomScript, DressesTheGroomAndGoesOnToTheFinalScene) {
-    const ScriptRun run("tests/levels/groom/play_to_level_6.script", 5, "--start-level 5");
+    const ScriptRun run("tests/levels/groom/play_to_level_6.script", 5, "--start-level 5 --trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command();
+    testing_support::expectDrawCallsWithinCaps(run);
     const std::string& trace = run.trace();
 
     const size_t groom = run.scene("GroomDressupView", run.scene("LoadingScreen"));

@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "harness/frame_costs.h"
 #include "harness/script_run.h"
 
 using testing_support::ScriptRun;
 
 TEST(HaldiScript, PlaysFromTheLevelScreenThroughTheLevelOnToTheMakeupLevel) {
-    const ScriptRun run("tests/levels/haldi/play_to_level_3.script", 7);
+    const ScriptRun run("tests/levels/haldi/play_to_level_3.script", 7, "--trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command();
+    testing_support::expectDrawCallsWithinCaps(run);
     const std::string& trace = run.trace();
     const size_t levels = run.scene("LevelScreen");
     ASSERT_NE(levels, std::string::npos) << trace;

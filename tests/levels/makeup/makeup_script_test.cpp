@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "harness/frame_costs.h"
 #include "harness/script_run.h"
 
 using testing_support::ScriptRun;
@@ -63,8 +64,9 @@ int colourDistance(const engine::Image& a, const engine::Image& b, int x, int y)
 
 // One run, checked in turn: the scenes, the steps of the level, the loading screen, and the shots.
 TEST(MakeupScript, PlaysAllElevenStepsAndGoesOnToTheBridesDressUp) {
-    const ScriptRun run("tests/levels/makeup/play_to_level_4.script", 5, "--start-level 3");
+    const ScriptRun run("tests/levels/makeup/play_to_level_4.script", 5, "--start-level 3 --trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command();
+    testing_support::expectDrawCallsWithinCaps(run);
     std::vector<std::string> lines;
     std::istringstream trace(run.trace());
     for (std::string line; std::getline(trace, line);) lines.push_back(line);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/image.h"
+#include "harness/frame_costs.h"
 #include "harness/script_run.h"
 
 using testing_support::ScriptRun;
@@ -18,8 +19,9 @@ const char* const kShots[] = {"spa_1_after_the_masks.png", "spa_2_after_the_eyes
 } // namespace
 
 TEST(SpaScript, PlaysAllFifteenStepsAndGoesOnToTheHaldiLevel) {
-    const ScriptRun run("tests/levels/spa/play_to_level_2.script", 3);
+    const ScriptRun run("tests/levels/spa/play_to_level_2.script", 3, "--trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command();
+    testing_support::expectDrawCallsWithinCaps(run);
     const std::string& trace = run.trace();
     const size_t spa = run.scene("SpaView", run.scene("LevelScreen"));
     ASSERT_NE(spa, std::string::npos) << trace;

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "engine/image.h"
 #include "harness/final_scene_fixture.h"
+#include "harness/frame_costs.h"
 #include "harness/script_run.h"
 #include "harness/shot_match.h"
 
@@ -35,8 +36,9 @@ class WholeGameScript : public FinalSceneTest {};
 } // namespace
 
 TEST_F(WholeGameScript, PlaysEveryLevelAndTheFinalSceneShowsTheChosenLook) {
-    const ScriptRun run("tests/levels/whole_game/play_whole_game.script", 3);
+    const ScriptRun run("tests/levels/whole_game/play_whole_game.script", 3, "--trace-frames");
     ASSERT_TRUE(run.succeeded()) << run.command() << "\n" << run.errors();
+    testing_support::expectDrawCallsWithinCaps(run);
 
     // Launch to the level screen, then every level in its order, each through the loading screen.
     const char* const kScenes[] = {"LoadingScreen", "HelloWorld",  "LevelScreen",   "SpaView",
