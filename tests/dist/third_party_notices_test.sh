@@ -23,8 +23,9 @@ for binary in "$build/zirvalo" "$build/libmain.so"; do
     for soname in $needed; do
         case $soname in
         libc.so* | libm.so* | libdl.so* | libpthread.so* | librt.so* | libstdc++.so* | libgcc_s.so* | \
+            libc++.so* | libc++abi.so* | libunwind.so* | \
             libasan.so* | libubsan.so* | liblsan.so* | libtsan.so* | \
-            ld-linux*) continue ;; # the C and C++ runtime of the system, and the sanitizers'
+            ld-linux*) continue ;; # the C and C++ runtime (GCC's or LLVM's), and the sanitizers'
         esac
         stem=${soname%%.so*}.so
         echo "$files" | grep -qF "$stem" || bad "$(basename "$binary") links $soname; no entry lists $stem"

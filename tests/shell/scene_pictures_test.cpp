@@ -35,12 +35,13 @@ class ScenePicturesTest : public GameTest {
             frames(1);
         }
     }
-    // Runs frames until `name` is shown, with the little real time a frame of play gives the workers
-    // while they prepare; false when it is not shown within `limitSeconds` of game time.
+    // Runs frames until `name` is shown, with the real time a frame of play gives the workers while
+    // they prepare; false when it is not shown within `limitSeconds` of game time.
     bool playUntilScene(const std::string& name, double limitSeconds) {
         const double start = director().totalTime();
         while (shownScene() != name && director().totalTime() - start < limitSeconds) {
-            if (cache().preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // A frame of play lasts a 60th of a second: the workers get that much real time a frame.
+            if (cache().preparing()) std::this_thread::sleep_for(std::chrono::microseconds(16667));
             frames(1);
         }
         return shownScene() == name;
