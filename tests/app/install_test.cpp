@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/sanitizer_build.h"
 #include "engine/image.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST_F(Installed, TheGameIsStrippedOfDebugInformationAndTheBuildTreesPaths) {
     const std::string binary = slurp(prefix() / ZIRVALO_INSTALL_BINDIR / "zirvalo");
     ASSERT_FALSE(binary.empty());
     EXPECT_EQ(binary.find(".debug_info"), std::string::npos) << "debug sections were installed";
-#if !defined(__SANITIZE_ADDRESS__) // the sanitizers' own reports name source files, whatever the strip
+#if !defined(ZIRVALO_ADDRESS_SANITIZER) // the sanitizers' own reports name source files, whatever the strip
     EXPECT_EQ(binary.find(ZIRVALO_BINARY_DIR), std::string::npos) << "the build directory's path is in it";
     EXPECT_EQ(binary.find(ZIRVALO_SOURCE_DIR "/engine"), std::string::npos) << "source paths are in it";
 #endif
