@@ -45,8 +45,8 @@ void BM_PhotoSaveFrame(benchmark::State& state) {
     Photo& photo = *view->photo();
     for (auto _ : state) {
         const Sprite* camera = view->settingsPanel()->cameraButton();
+        // The tap comes between frames; the next frame's step takes the photo.
         if (!photo.onCameraTouch(camera->getPosition())) return state.SkipWithError("the camera did not act");
-        settle(d, 1); // the tap's own frame
         const auto start = std::chrono::steady_clock::now();
         d.step(1.0 / 60);
         if (state.range(0)) d.imageWriter().waitIdle();

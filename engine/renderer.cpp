@@ -395,7 +395,8 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
     b.draws.push_back({box, b.indices.size(), indexCount, true});
     ++b.liveDraws;
     for (size_t i = 0; i < indexCount; ++i) b.indices.push_back(static_cast<uint16_t>(base + indices[i]));
-    if (!transform && !fullState &&
+    // A small quad hides too little to be worth looking through what was gathered before it.
+    if (area >= kHiderArea && !transform && !fullState &&
         hidesWhatIsUnder(*texture, blend, vertices, vertexCount, indices, indexCount))
         dropHiddenDraws(box, &b.draws.back());
 }

@@ -148,8 +148,9 @@ class Renderer {
     };
     static_assert(sizeof(PlainVertex) == 24 && sizeof(TransformVertex) == 64);
     static constexpr size_t kMaxUnits = 8;
-    static constexpr size_t kLookBack = 16;    // earlier batches a draw may join
-    static constexpr size_t kBoxesKept = 32;   // draws a batch tests one by one; beyond, its bounds
+    static constexpr size_t kLookBack = 16;         // earlier batches a draw may join
+    static constexpr size_t kBoxesKept = 32;        // draws a batch tests one by one; beyond, its bounds
+    static constexpr double kHiderArea = 128 * 128; // pixels an opaque quad covers to hide what is under
     static constexpr unsigned kAttributes = 8; // position, colour, texture coordinates, unit, matrix, alpha
 
     struct Scissor {
