@@ -18,6 +18,9 @@
 #include "app/desktop_host.h"
 #include "app/globals.h"
 #include "app/settings.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/web_host.h"
+#endif
 #include "engine/application.h"
 #include "engine/java_host.h"
 #include "engine/log.h"
@@ -31,9 +34,18 @@
 namespace {
 
 std::unique_ptr<AppDelegate> appOwner; // one delegate per process
-DesktopHostActivity desktopHost;       // more games, share and exit with the desktop's means
+#if defined(__EMSCRIPTEN__)
+WebHostActivity webHost; // more games, share and exit with the browser's means
+#else
+DesktopHostActivity desktopHost; // more games, share and exit with the desktop's means
+#endif
 
 // Without --headless the window needs a display, unless the user picked a video driver themselves.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBrowser = true; // the page's canvas is the window
+#else
+constexpr bool kBrowser = false;
+#endif
 [[maybe_unused]] bool displayAvailable() {
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* v = std::getenv(name); v && *v) return true;
@@ -86,7 +98,7 @@ int main(int argc, char** argv) {
         if (LevelNo != 0) I5Height = HelloWorld::kTopRowOffset;
     }
 #if !defined(__ANDROID__) // there the app has its window, and its pack inside the package
-    if (!line.launch.window.headless && !displayAvailable()) {
+    if (!line.launch.window.headless && !displayAvailable() && !kBrowser) {
         std::fprintf(stderr, "zirvalo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                              "unset); run with --headless to play without a window\n");
         return 1;
@@ -96,10 +108,16 @@ int main(int argc, char** argv) {
 #endif
 
     engine::logDebug("main", "starting the game");
+#if defined(__EMSCRIPTEN__)
+    engine::setHostActivity(&webHost);
+#else
     if (!engine::useJavaHost(settings().hostClassPath, settings().javaClassPath))
         engine::setHostActivity(&desktopHost);
+#endif
     appOwner = std::make_unique<AppDelegate>(); // replaces (and destroys) any earlier delegate
     const int code = engine::runApplication(*appOwner, line.launch);
+#if !defined(__EMSCRIPTEN__) // there the browser runs the frame loop after main has returned
     appOwner.reset();
+#endif
     return code;
 }

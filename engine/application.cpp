@@ -22,6 +22,11 @@
 #include "engine/random.h"
 #include "engine/script.h"
 #include "engine/trace.h"
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include "engine/web/web_platform.h"
+#endif
 
 namespace engine {
 
@@ -49,6 +54,11 @@ std::vector<bool> takeLifecycleNotes() {
     return noted;
 }
 bool quitRequested = false;
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBrowserPaced = true; // a wait inside a frame would hold the page up
+#else
+constexpr bool kBrowserPaced = false;
+#endif
 } // namespace
 
 std::string executableDir() {
@@ -115,60 +125,29 @@ const char* launchOptionsUsage() {
            "  --verbose             write debug and info lines too, not only warnings and errors\n";
 }
 
-int runApplication(Application& app, const LaunchOptions& options) {
-#if defined(__GLIBC__)
-    // Before any thread starts: every thread allocates from the one arena. An arena of its own keeps a
-    // free top of up to twice the largest picture freed lately, which trimming cannot give back, so
-    // each decode worker's arena held a few megabytes of pictures already uploaded.
-    mallopt(M_ARENA_MAX, 1);
-#endif
-    if (options.window.headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-    GLView::setDefaultWindowOptions(options.window);
-    FileUtils& files = FileUtils::instance();
-#if defined(__ANDROID__) // relative names are read from the app package's assets
-    files.setSearchPaths({options.assetsDir});
-#else
-    files.setSearchPaths({options.assetsDir.empty() ? executableDir() + "assets" : options.assetsDir});
-#endif
-    if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
-    if (options.seed) seedRandom(*options.seed);
-    if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
+namespace {
+using Clock = std::chrono::steady_clock;
 
+// What one turn of the frame loop needs, alive from the loop's start to its end. On the web the browser
+// calls runFrame() once an animation frame (the stack of runApplication is gone by then); elsewhere
+// runApplication calls it until it answers false.
+struct FrameLoop {
+    FrameLoop(Application& a, const LaunchOptions& o, std::unique_ptr<ScriptRunner> s)
+        : app(a), options(o), director(Director::instance()), script(std::move(s)) {}
+
+    Application& app;
+    LaunchOptions options;
+    Director& director;
     std::unique_ptr<ScriptRunner> script;
-    if (!options.scriptFile.empty()) {
-        auto bytes = FileUtils::readFile(options.scriptFile);
-        if (!bytes) {
-            logWarning("script", "cannot read " + options.scriptFile);
-            return 1;
-        }
-        std::vector<std::string> errors;
-        auto commands = parseScript(std::string(bytes->begin(), bytes->end()), errors);
-        for (const auto& e : errors) logWarning("script", options.scriptFile + " " + e);
-        script = std::make_unique<ScriptRunner>(std::move(commands));
-    }
-
-    app.initGLContextAttrs();
-    Director& director = Director::instance();
     ScriptRecorder recorder;
-    if (!options.recordFile.empty()) director.setInputRecorder(&recorder);
-    if (!app.applicationDidFinishLaunching() || !director.getOpenGLView()) {
-        Director::destroy();
-        return 1;
-    }
-
     // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
-    const bool unpaced = options.window.headless && options.fixedStep;
+    bool unpaced = options.window.headless && options.fixedStep;
     std::optional<FrameFence> fence;
-    if (unpaced) fence.emplace(1);
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    Clock::time_point last = Clock::now();
     bool inBackground = false;
+
     // Background stops the frame loop and foreground starts it again; time does not pass in between.
-    auto goToBackground = [&](bool background) {
+    void goToBackground(bool background) {
         if (background == inBackground) return;
         inBackground = background;
         if (background) {
@@ -177,23 +156,26 @@ int runApplication(Application& app, const LaunchOptions& options) {
             app.applicationWillEnterForeground();
             last = Clock::now();
         }
-    };
-    auto applyLifecycleNotes = [&] {
+    }
+    void applyLifecycleNotes() {
         for (bool background : takeLifecycleNotes()) goToBackground(background);
-    };
+    }
     // One step of the script before a frame; false when the run is over. The frame after the last
     // command still runs, so that its input takes effect.
-    auto scriptStep = [&](double dt) {
+    bool scriptStep(double dt) {
         if (script->finished()) return false;
         script->beforeStep(director, dt);
         if (script->quitRequested()) return false;
         applyLifecycleNotes();
         return true;
-    };
-    takeLifecycleNotes(); // none from before this loop
-    SDL_AddEventWatch(noteLifecycle, nullptr);
-    quitRequested = false;
-    while (!quitRequested) {
+    }
+    bool runFrame(); // false: the loop is over
+    int finish();    // after the last frame: the exit code
+};
+
+bool FrameLoop::runFrame() {
+    if (quitRequested) return false;
+    {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -248,15 +230,15 @@ int runApplication(Application& app, const LaunchOptions& options) {
             // The loop is stopped: no time passes until the app comes back. A script goes on (it may
             // bring the app back), its waits passing no game time.
             if (script) {
-                if (!scriptStep(director.getAnimationInterval())) break;
-                if (!unpaced)
+                if (!scriptStep(director.getAnimationInterval())) return false;
+                if (!unpaced && !kBrowserPaced)
                     std::this_thread::sleep_for(
                         std::chrono::duration<double>(director.getAnimationInterval()));
-            } else {
+            } else if (!kBrowserPaced) {
                 SDL_WaitEventTimeout(nullptr, 100);
             }
             last = Clock::now();
-            continue;
+            return true;
         }
         const double interval = director.getAnimationInterval();
         double dt = interval;
@@ -266,14 +248,14 @@ int runApplication(Application& app, const LaunchOptions& options) {
             last = now;
         }
         if (script) {
-            if (!scriptStep(dt)) break;
-            if (!director.isAnimating()) continue; // the script sent the app to the background
+            if (!scriptStep(dt)) return false;
+            if (!director.isAnimating()) return true; // the script sent the app to the background
         }
         director.step(dt);
         director.drawFrame();
         director.getOpenGLView()->swapBuffers();
         if (fence) fence->frameSubmitted();
-        if (!unpaced) {
+        if (!unpaced && !kBrowserPaced) {
             // Pace to the frame interval (vsync may already have done so).
             const auto target = last + std::chrono::duration<double>(interval);
             if (options.fixedStep) {
@@ -284,6 +266,10 @@ int runApplication(Application& app, const LaunchOptions& options) {
             }
         }
     }
+    return !quitRequested;
+}
+
+int FrameLoop::finish() {
     SDL_DelEventWatch(noteLifecycle, nullptr);
     fence.reset(); // its fences belong to the context the director is about to close
     director.setInputRecorder(nullptr);
@@ -296,6 +282,81 @@ int runApplication(Application& app, const LaunchOptions& options) {
     // No SDL_Quit: it unloads the GL driver, whose own allocations would then show up as leaks; the
     // process is ending and gives everything back anyway.
     return 0;
+}
+
+#if defined(__EMSCRIPTEN__)
+void runBrowserFrame(void* loop) {
+    auto* frames = static_cast<FrameLoop*>(loop);
+    if (frames->runFrame()) return;
+    emscripten_cancel_main_loop();
+    const int code = frames->finish();
+    delete frames;
+    web::gameEnded(code);
+}
+#endif
+} // namespace
+
+int runApplication(Application& app, const LaunchOptions& options) {
+#if defined(__GLIBC__)
+    // Before any thread starts: every thread allocates from the one arena. An arena of its own keeps a
+    // free top of up to twice the largest picture freed lately, which trimming cannot give back, so
+    // each decode worker's arena held a few megabytes of pictures already uploaded.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    if (options.window.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    GLView::setDefaultWindowOptions(options.window);
+    FileUtils& files = FileUtils::instance();
+#if defined(__ANDROID__) // relative names are read from the app package's assets
+    files.setSearchPaths({options.assetsDir});
+#else
+    files.setSearchPaths({options.assetsDir.empty() ? executableDir() + "assets" : options.assetsDir});
+#endif
+    if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
+    if (options.seed) seedRandom(*options.seed);
+    if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
+
+    std::unique_ptr<ScriptRunner> script;
+    if (!options.scriptFile.empty()) {
+        auto bytes = FileUtils::readFile(options.scriptFile);
+        if (!bytes) {
+            logWarning("script", "cannot read " + options.scriptFile);
+            return 1;
+        }
+        std::vector<std::string> errors;
+        auto commands = parseScript(std::string(bytes->begin(), bytes->end()), errors);
+        for (const auto& e : errors) logWarning("script", options.scriptFile + " " + e);
+        script = std::make_unique<ScriptRunner>(std::move(commands));
+    }
+
+    app.initGLContextAttrs();
+    Director& director = Director::instance();
+    auto loop = std::make_unique<FrameLoop>(app, options, std::move(script));
+    if (!options.recordFile.empty()) director.setInputRecorder(&loop->recorder);
+    if (!app.applicationDidFinishLaunching() || !director.getOpenGLView()) {
+        director.setInputRecorder(nullptr);
+        Director::destroy();
+        return 1;
+    }
+
+    if (loop->unpaced) loop->fence.emplace(1);
+    loop->last = Clock::now();
+    takeLifecycleNotes(); // none from before this loop
+    SDL_AddEventWatch(noteLifecycle, nullptr);
+    quitRequested = false;
+#if defined(__EMSCRIPTEN__)
+    // The browser calls each frame; a fixed-step run goes as fast as the page can, not at 60 a second.
+    web::startPlatform();
+    emscripten_set_main_loop_arg(runBrowserFrame, loop.release(), 0, 0);
+    if (options.fixedStep) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    return 0; // the loop goes on after main returns
+#else
+    while (loop->runFrame()) {
+    }
+    return loop->finish();
+#endif
 }
 
 } // namespace engine

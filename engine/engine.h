@@ -42,6 +42,7 @@
 #include "engine/http/http_client.h" // HttpClient: requests on a worker, answers on the main thread
 #include "engine/input.h"            // Touch, TouchListener, KeyListener, InputDispatcher
 #include "engine/java_host.h"        // useJavaHost: the host's static methods in Java, through JNI
+#include "engine/web/web_platform.h" // the browser's new tab, share, back and storage (web build only)
 
 // Files, maths, randomness, logging and tracing
 #include "engine/file_utils.h" // FileUtils: asset search path, writable directory

@@ -1,8 +1,13 @@
 #include "engine/image_writer.h"
 
+#include <chrono>
+
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/trace.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/web/web_platform.h"
+#endif
 
 namespace engine {
 
@@ -20,7 +25,7 @@ void ImageWriter::savePng(const std::string& path, std::shared_ptr<const Image> 
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({path, std::move(image), std::move(done)});
-        if (!thread_.joinable()) {
+        if (!thread_.joinable() && mode_ == WorkMode::Threads) {
             try {
                 thread_ = std::thread([this] { run(); });
             } catch (const std::system_error& error) {
@@ -37,6 +42,7 @@ void ImageWriter::savePng(const std::string& path, std::shared_ptr<const Image> 
 }
 
 void ImageWriter::waitIdle() {
+    if (mode_ == WorkMode::MainThreadSlices) return runSlice(1e9);
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return (!busy_ && (jobs_.empty() || held_)) || stopping_; });
 }
@@ -59,15 +65,37 @@ void ImageWriter::run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        const bool ok = job.image && engine::savePng(job.path, *job.image);
-        job.image.reset();
-        Director::instance().postToMainThread([ok, path = std::move(job.path), done = std::move(job.done)] {
-            if (ok) trace::file(path);
-            if (done) done(ok);
-        });
+        write(std::move(job));
         lock.lock();
         busy_ = false;
         idle_.notify_all();
+    }
+}
+
+void ImageWriter::write(Job job) {
+    const bool ok = job.image && engine::savePng(job.path, *job.image);
+    job.image.reset();
+#if defined(__EMSCRIPTEN__)
+    if (ok) web::persistWritableFiles(); // into the browser's storage, so that it outlives the page
+#endif
+    Director::instance().postToMainThread([ok, path = std::move(job.path), done = std::move(job.done)] {
+        if (ok) trace::file(path);
+        if (done) done(ok);
+    });
+}
+
+void ImageWriter::runSlice(double budgetSeconds) {
+    if (mode_ != WorkMode::MainThreadSlices) return;
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    while (!held_ && !jobs_.empty()) {
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        write(std::move(job));
+        lock.lock();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+            break;
     }
 }
 

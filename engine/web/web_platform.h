@@ -1,0 +1,28 @@
+// The browser's side of the platform, in the web build only (emscripten, no threads).
+//
+// The page (web/index.html) mounts the writable directory from the browser's storage (IDBFS) and fills it
+// before main runs; persistWritableFiles() writes it back. Hidden and shown tabs reach the game as an
+// app's background and foreground (SDL's app events, through the loop's lifecycle watch); the browser's
+// back button, where the page can catch it, as the back key. Every function here runs on the main thread.
+#pragma once
+
+#include <string>
+
+namespace engine::web {
+
+// Hooks the page's events into the frame loop's paths; once, when the loop starts.
+void startPlatform();
+// The loop has ended (script end, quit): the page is told, with the exit code.
+void gameEnded(int code);
+// Writes the writable directory back to the browser's storage, some time after this returns.
+void persistWritableFiles();
+
+// A web link (http or https; anything else is refused with a warning) in a new tab.
+void openInNewTab(const std::string& url);
+// Offers a file of the writable directory to the user: the Web Share API where the browser can share
+// files, else a download of it. `title` and `text` go with it where the browser takes them.
+void offerFile(const std::string& path, const std::string& title, const std::string& text);
+// The browser's back: leaves the game's page, as an app ends.
+void leavePage();
+
+} // namespace engine::web
