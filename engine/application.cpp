@@ -287,7 +287,10 @@ int FrameLoop::finish() {
 #if defined(__EMSCRIPTEN__)
 void runBrowserFrame(void* loop) {
     auto* frames = static_cast<FrameLoop*>(loop);
-    if (frames->runFrame()) return;
+    if (frames->runFrame()) {
+        web::frameDrawn();
+        return;
+    }
     emscripten_cancel_main_loop();
     const int code = frames->finish();
     delete frames;
@@ -350,7 +353,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
     // The browser calls each frame; a fixed-step run goes as fast as the page can, not at 60 a second.
     web::startPlatform();
     emscripten_set_main_loop_arg(runBrowserFrame, loop.release(), 0, 0);
-    if (options.fixedStep) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    if (options.fixedStep && web::unpacedFixedStep())
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     return 0; // the loop goes on after main returns
 #else
     while (loop->runFrame()) {

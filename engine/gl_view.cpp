@@ -63,8 +63,12 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, contextAttrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, contextAttrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const Uint32 flags =
+    Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+#if defined(__EMSCRIPTEN__)
+    // The page sizes the canvas; it has the screen's pixels unless a size in pixels was asked for.
+    if (options.width <= 0 || options.height <= 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {

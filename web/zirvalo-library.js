@@ -16,6 +16,17 @@ mergeInto(LibraryManager.library, {
     Module.zirvaloLeaving = true;
     window.history.go(-2); // past our own entry
   },
+  zirvalo_web_frame_drawn: function () {
+    var now = performance.now();
+    if (Module.zirvaloFirstFrameMs === undefined) {
+      Module.zirvaloFirstFrameMs = now;
+      console.log('zirvalo: first frame at ' + now.toFixed(1) + ' ms');
+    }
+    if (Module.zirvaloFrameTimes) Module.zirvaloFrameTimes.push(now);
+  },
+  zirvalo_web_paced: function () {
+    return Module.zirvaloPaced ? 1 : 0;
+  },
   zirvalo_web_ended: function (code) {
     console.log('zirvalo: ended ' + code);
     if (Module.onGameEnded) Module.onGameEnded(code);

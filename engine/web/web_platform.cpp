@@ -10,6 +10,8 @@
 extern "C" {
 void zirvalo_web_catch_back();
 void zirvalo_web_ended(int code);
+void zirvalo_web_frame_drawn();
+int zirvalo_web_paced();
 void zirvalo_web_persist();
 void zirvalo_web_open_tab(const char* url);
 void zirvalo_web_offer_file(const char* path, const char* title, const char* text);
@@ -40,6 +42,14 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 void startPlatform() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     zirvalo_web_catch_back();
+}
+
+void frameDrawn() {
+    zirvalo_web_frame_drawn();
+}
+
+bool unpacedFixedStep() {
+    return !zirvalo_web_paced();
 }
 
 void gameEnded(int code) {

@@ -12,6 +12,11 @@ namespace engine::web {
 
 // Hooks the page's events into the frame loop's paths; once, when the loop starts.
 void startPlatform();
+// A frame is on the canvas: the page keeps the time of the first (and of every one, when it asks).
+void frameDrawn();
+// Whether a fixed-step run goes as fast as the page can (the default) rather than one frame an
+// animation frame (the page's Module.zirvaloPaced, for measuring frame times).
+bool unpacedFixedStep();
 // The loop has ended (script end, quit): the page is told, with the exit code.
 void gameEnded(int code);
 // Writes the writable directory back to the browser's storage, some time after this returns.
