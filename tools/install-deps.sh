@@ -17,6 +17,7 @@ PACKAGES="
   desktop-file-utils appstream
   clang libclang-rt-14-dev libc++-dev libc++abi-dev
   locales
+  emscripten chromium nodejs $(command -v npm >/dev/null || echo npm)
 "
 missing=""
 for p in $PACKAGES; do

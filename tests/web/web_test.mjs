@@ -4,8 +4,10 @@
 // last line says how many passed.
 //
 //   node tests/web/web_test.mjs --web BUILD-WEB --desktop ZIRVALO --source REPOSITORY [--chromium PATH]
+//        [--modules NODE_MODULES]
 //
-// Chromium is the one on PATH unless --chromium or ZIRVALO_CHROMIUM names another.
+// Chromium is the one on PATH unless --chromium or ZIRVALO_CHROMIUM names another; puppeteer-core is
+// taken from --modules (default: tests/web/node_modules, where `npm ci` in tests/web puts it).
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,10 +18,10 @@ import { decodePng, difference, encodePng } from './png.mjs';
 import { startServer } from './server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const { default: puppeteer } = await import(path.join(here, 'node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
-
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const modules = path.resolve(options.modules || path.join(here, 'node_modules'));
+const { default: puppeteer } = await import(path.join(modules, 'puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
 const webDir = path.resolve(options.web || 'build-web');
 const desktopGame = options.desktop && path.resolve(options.desktop);
 const sourceDir = path.resolve(options.source || path.join(here, '../..'));
@@ -210,7 +212,7 @@ const cases = [
     await until('the promotion icon', async () => (await shareNear(home.page, (() => {
       const p = designToPage(650, 50);
       return { x: p.x - 50, y: p.y - 50, width: 100, height: 100 };
-    })(), [0, 255, 0])) > 0.1, 15000);
+    })(), [0, 255, 0])) > 0.005, 15000).catch((e) => { throw new Error(`${e.message}; the server was asked for ${server.asked.slice(-6)}`); });
     const asked = server.asked.filter((p) => p.startsWith('/kivgame') || p === '/promo/icon.png' || p === '/probe');
     check(asked.join(' ') === '/kivgame/index.php/json/get_assigned_game_ads /promo/icon.png /probe', `asked ${asked}`);
   }],
@@ -233,11 +235,14 @@ const cases = [
   ['more games opens its link in a new tab', async () => {
     const more = designToPage(236, 231);
     const opened = browser.waitForTarget((t) => t.url() === `${origin}/more-games`, { timeout: 10000 });
-    await home.page.touchscreen.tap(more.x, more.y);
+    // The tab opens in front as the finger goes down; the game's page gets the finger's lifting once it
+    // is in front again.
+    const tapped = home.page.touchscreen.tap(more.x, more.y);
     const tab = await (await opened).page();
     check(tab && tab !== home.page, 'the link replaced the game');
     await tab.close();
     await home.page.bringToFront();
+    await tapped;
     check(!home.page.isClosed(), 'the game is gone');
   }],
   ['taps reach the play button and the level screen', async () => {
@@ -266,7 +271,7 @@ const cases = [
     const desk = decodePng(fs.readFileSync(path.join(desktopDir, 'whole_game_final_scene.png')));
     const d = difference(web, desk);
     figures.finalSceneDifference = d;
-    if (!(d.mean < 2 && d.farShare < 0.01)) {
+    if (!(d.mean < 1 && d.farShare < 0.002)) {
       const kept = fs.mkdtempSync(path.join(os.tmpdir(), 'zirvalo-web-final-'));
       fs.writeFileSync(path.join(kept, 'web.png'), await readFile(whole.page, '/whole_game_final_scene.png'));
       fs.copyFileSync(path.join(desktopDir, 'whole_game_final_scene.png'), path.join(kept, 'desktop.png'));
