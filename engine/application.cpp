@@ -353,8 +353,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
     // The browser calls each frame; a fixed-step run goes as fast as the page can, not at 60 a second.
     web::startPlatform();
     emscripten_set_main_loop_arg(runBrowserFrame, loop.release(), 0, 0);
-    if (options.fixedStep && web::unpacedFixedStep())
-        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    if (options.fixedStep) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     return 0; // the loop goes on after main returns
 #else
     while (loop->runFrame()) {

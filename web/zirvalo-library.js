@@ -18,14 +18,12 @@ mergeInto(LibraryManager.library, {
   },
   zirvalo_web_frame_drawn: function () {
     var now = performance.now();
+    Module.zirvaloFrames = (Module.zirvaloFrames || 0) + 1;
     if (Module.zirvaloFirstFrameMs === undefined) {
       Module.zirvaloFirstFrameMs = now;
       console.log('zirvalo: first frame at ' + now.toFixed(1) + ' ms');
     }
     if (Module.zirvaloFrameTimes) Module.zirvaloFrameTimes.push(now);
-  },
-  zirvalo_web_paced: function () {
-    return Module.zirvaloPaced ? 1 : 0;
   },
   zirvalo_web_ended: function (code) {
     console.log('zirvalo: ended ' + code);

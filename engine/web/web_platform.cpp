@@ -1,6 +1,7 @@
 #include "engine/web/web_platform.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -11,7 +12,6 @@ extern "C" {
 void zirvalo_web_catch_back();
 void zirvalo_web_ended(int code);
 void zirvalo_web_frame_drawn();
-int zirvalo_web_paced();
 void zirvalo_web_persist();
 void zirvalo_web_open_tab(const char* url);
 void zirvalo_web_offer_file(const char* path, const char* title, const char* text);
@@ -31,10 +31,18 @@ void pushEvent(Uint32 type, SDL_Keycode key = 0) {
     SDL_PushEvent(&e);
 }
 
-// Through SDL's queue and its event watches, as a phone's platform sends them.
+// Through SDL's queue and its event watches, as a phone's platform sends them. Sound stops meanwhile,
+// as SDL pauses it for an Android app in the background.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     pushEvent(event->hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND);
-    if (event->hidden) persistWritableFiles();
+    if (event->hidden) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+        persistWritableFiles();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
     return EM_FALSE;
 }
 } // namespace
@@ -46,10 +54,6 @@ void startPlatform() {
 
 void frameDrawn() {
     zirvalo_web_frame_drawn();
-}
-
-bool unpacedFixedStep() {
-    return !zirvalo_web_paced();
 }
 
 void gameEnded(int code) {

@@ -2,7 +2,8 @@
 //
 // The page (web/index.html) mounts the writable directory from the browser's storage (IDBFS) and fills it
 // before main runs; persistWritableFiles() writes it back. Hidden and shown tabs reach the game as an
-// app's background and foreground (SDL's app events, through the loop's lifecycle watch); the browser's
+// app's background and foreground (SDL's app events, through the loop's lifecycle watch), with the
+// sound paused in between as on Android; the browser's
 // back button, where the page can catch it, as the back key. Every function here runs on the main thread.
 #pragma once
 
@@ -14,9 +15,6 @@ namespace engine::web {
 void startPlatform();
 // A frame is on the canvas: the page keeps the time of the first (and of every one, when it asks).
 void frameDrawn();
-// Whether a fixed-step run goes as fast as the page can (the default) rather than one frame an
-// animation frame (the page's Module.zirvaloPaced, for measuring frame times).
-bool unpacedFixedStep();
 // The loop has ended (script end, quit): the page is told, with the exit code.
 void gameEnded(int code);
 // Writes the writable directory back to the browser's storage, some time after this returns.

@@ -245,6 +245,20 @@ const cases = [
     await tapped;
     check(!home.page.isClosed(), 'the game is gone');
   }],
+  ['a hidden tab is an app in the background: silent until shown again, then it plays on', async () => {
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await until('the game hidden', () => home.page.evaluate(() => document.visibilityState === 'hidden'), 5000);
+    await sleep(500);
+    const frames = await home.page.evaluate(() => Module.zirvaloFrames);
+    const hidden = await loudness(home.page);
+    await other.close();
+    await home.page.bringToFront();
+    await until('the game shown', () => home.page.evaluate(() => document.visibilityState === 'visible'), 5000);
+    check(hidden === 0, `the hidden game was heard (${hidden})`);
+    await until('sound again', async () => (await loudness(home.page)) > 0.01, 5000);
+    await until('frames again', async () => (await home.page.evaluate(() => Module.zirvaloFrames)) > frames, 5000);
+  }],
   ['taps reach the play button and the level screen', async () => {
     const play = designToPage(137, 421);
     await home.page.touchscreen.tap(play.x, play.y);
