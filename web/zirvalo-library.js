@@ -27,6 +27,7 @@ mergeInto(LibraryManager.library, {
   },
   zirvalo_web_ended: function (code) {
     console.log('zirvalo: ended ' + code);
+    Module.zirvaloEnded = code;
     if (Module.onGameEnded) Module.onGameEnded(code);
   },
   // Writes the writable directory back to IndexedDB; a write asked for while one runs follows it.
