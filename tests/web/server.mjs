@@ -10,13 +10,15 @@ const types = {
   '.json': 'application/json', '.script': 'text/plain; charset=utf-8', '.txt': 'text/plain',
 };
 
-// routes: { '/path': (request, response) => void } answered before files under root.
+// routes: { '/path': (request, response, url) => void } answered before files under root; a key that
+// ends with '*' answers every path that starts with what comes before it.
 export function startServer(root, routes = {}) {
   const asked = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     asked.push(url.pathname);
-    const route = routes[url.pathname];
+    const prefix = Object.keys(routes).find((k) => k.endsWith('*') && url.pathname.startsWith(k.slice(0, -1)));
+    const route = routes[url.pathname] || routes[prefix];
     if (route) return route(req, res, url);
     const file = path.normalize(path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname)));
     if (!file.startsWith(path.normalize(root + path.sep))) {

@@ -4,7 +4,7 @@
 // last line says how many passed.
 //
 //   node tests/web/web_test.mjs --web BUILD-WEB --desktop ZIRVALO --source REPOSITORY [--chromium PATH]
-//        [--modules NODE_MODULES]
+//        [--modules NODE_MODULES] [--only WORDS]
 //
 // Chromium is the one on PATH unless --chromium or ZIRVALO_CHROMIUM names another; puppeteer-core is
 // taken from --modules (default: tests/web/node_modules, where `npm ci` in tests/web puts it).
@@ -78,11 +78,28 @@ const server = await startServer(webDir, {
     res.writeHead(200, { 'Content-Type': 'application/json' }).end(promotionAnswer);
   },
   '/promo/icon.png': (req, res) => res.writeHead(200, { 'Content-Type': 'image/png' }).end(icon),
+  // The promotion server of one refusal case: /refused/CASE/kivgame/...
+  '/refused/*': (req, res, url) => refusals[url.pathname.split('/')[2]](res),
   '/probe': (req, res) => res.writeHead(200, { 'Content-Type': 'text/plain' }).end('ok'),
   '/store': (req, res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<title>store</title>'),
   '/more-games': (req, res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<title>more</title>'),
 });
 const origin = server.origin;
+// Answers the HTTP client must refuse: the promotion then shows no icon and asks for nothing more.
+const promotionOf = (iconUrl) => JSON.stringify({ status: 1, data: [{ app_url: `${origin}/store`, app_icon: iconUrl, id: '7' }] });
+const refusals = {
+  // over the answer's 64 KiB cap, with its length declared, then without (chunked)
+  declared: (res) => res.writeHead(200, { 'Content-Type': 'application/json' }).end(promotionOf(`${origin}/promo/icon.png`) + ' '.repeat(70000)),
+  chunked: (res) => {
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.write(promotionOf(`${origin}/promo/icon.png`));
+    for (let i = 0; i < 10; ++i) res.write(' '.repeat(8000));
+    res.end();
+  },
+  // an icon the browser would fetch happily, from a data: address
+  scheme: (res) => res.writeHead(200, { 'Content-Type': 'application/json' })
+    .end(promotionOf(`data:image/png;base64,${icon.toString('base64')}`)),
+};
 const settingsQuery = `store-link=${encodeURIComponent(origin + '/store')}` +
   `&more-games-link=${encodeURIComponent(origin + '/more-games')}` +
   `&probe-url=${encodeURIComponent(origin + '/probe')}`;
@@ -216,6 +233,28 @@ const cases = [
     const asked = server.asked.filter((p) => p.startsWith('/kivgame') || p === '/promo/icon.png' || p === '/probe');
     check(asked.join(' ') === '/kivgame/index.php/json/get_assigned_game_ads /promo/icon.png /probe', `asked ${asked}`);
   }],
+  ['the HTTP client refuses a body over its cap (declared or not) and an address neither http nor https', async () => {
+    for (const kind of Object.keys(refusals)) {
+      const before = server.asked.length;
+      const game = await openGame(`trace&${settingsQuery}&promo-endpoint=${encodeURIComponent(`${origin}/refused/${kind}`)}`);
+      await sceneShown(game, 'HelloWorld');
+      await until(`the ${kind} answer`, () => server.asked.slice(before).some((p) => p.startsWith(`/refused/${kind}/`)), 10000);
+      await sleep(1500);
+      const after = server.asked.slice(before).filter((p) => p === '/promo/icon.png' || p === '/probe');
+      await game.page.close();
+      check(after.length === 0, `after the ${kind} answer the game asked for ${after}`);
+    }
+    await home.page.bringToFront();
+  }],
+  ['the browser\'s back is the game\'s back key: on the home screen it leaves the page', async () => {
+    const game = await openGame(`trace&${settingsQuery}`);
+    await sceneShown(game, 'HelloWorld');
+    await game.page.goBack({ timeout: 2000 }).catch(() => {}); // caught: the page stays
+    await until('the host told to end', () => game.trace.find((e) => e.ev === 'host' && e.call === 'exitByBackKey'), 5000);
+    await until('the page left', () => game.page.url() === 'about:blank', 5000);
+    await game.page.close();
+    await home.page.bringToFront();
+  }],
   ['audio waits for the first tap, then is heard', async () => {
     const before = await audioStates(home.page);
     check(before.length > 0 && before.every((s) => s === 'suspended'), `before any tap the audio is ${before}`);
@@ -309,6 +348,8 @@ const cases = [
 
 let passed = 0, failed = 0;
 for (const [name, run] of cases) {
+  // --only WORDS: the first row (the page the next ones play on) and the rows whose names hold WORDS.
+  if (options.only && name !== cases[0][0] && !name.includes(options.only)) continue;
   const start = Date.now();
   try {
     await run();
