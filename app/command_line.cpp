@@ -28,6 +28,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         std::string value;
         if (!engine::takeFlagValue(argc, argv, i, value, error)) return false;
         if (isSetting) {
+            if (error = settingFlagProblem(flag, value); !error.empty()) return false;
             out.settings.emplace_back(flag, value);
             continue;
         }

@@ -5,25 +5,21 @@
 #include "app/settings.h"
 #include "common/generator_class.h"
 
-int LevelNo = 0;
-int MUSIC = 1;
-int SNAP = 0;
-int I5Height = 90;
-std::string rate_link = settings().storeLink;
-float SCALE_RATIO_X = 0, SCALE_RATIO_Y = 0, SCALE_RATIO = 0;
+// Defined without values: resetGlobals() holds the launch values, the one place that lists them.
+int LevelNo, MUSIC, SNAP, I5Height;
+std::string rate_link;
+float SCALE_RATIO_X, SCALE_RATIO_Y, SCALE_RATIO;
 
 GeneratorClass& Gen = GeneratorClass::instance();
 
-int EYEBROWNO = 1, BLUSHERNO = 1, EYESHADOWNO = 1, MASKARA = 1, LIPSNO = 1, EYEBALLNO = 1;
-int HAIRNO = 1, EARRINGNO = 1, NECKLESSNO = 1, NoseRingNO = 1, BINDINO = 1;
-int DRESSNO = 0, GROOMDRESSNO = 1, TurbanNO = 1;
+int EYEBROWNO, BLUSHERNO, EYESHADOWNO, MASKARA, LIPSNO, EYEBALLNO;
+int HAIRNO, EARRINGNO, NECKLESSNO, NoseRingNO, BINDINO;
+int DRESSNO, GROOMDRESSNO, TurbanNO;
 
-int EYEBROWDONE = 1, BLUSHERDONE = 1, EYESHADOWDONE = 1, MASKARADONE = 1, LIPSDONE = 1;
+int EYEBROWDONE, BLUSHERDONE, EYESHADOWDONE, MASKARADONE, LIPSDONE;
 
-int NoseRingSliderVal = 0, BindiSliderVal = 0, NecklessSliderVal = 0, EarringsSliderVal = 0,
-    TurbanSliderVal = 0;
-int DressSliderVal = 0, GRoomDressSliderVal = 0, HairSliderVal = 0, MaskaraSliderVal = 0,
-    EyebrowSliderVal = 0;
+int NoseRingSliderVal, BindiSliderVal, NecklessSliderVal, EarringsSliderVal, TurbanSliderVal;
+int DressSliderVal, GRoomDressSliderVal, HairSliderVal, MaskaraSliderVal, EyebrowSliderVal;
 
 int Dressvideoadd[kVideoSlots], Hairvideoadd[kVideoSlots], Earringsvideoadd[kVideoSlots];
 int Necklessvideoadd[kVideoSlots], Bindiveoadd[kVideoSlots], NoseRingvideoadd[kVideoSlots];
@@ -31,11 +27,12 @@ int Eyebrawvideoadd[kVideoSlots], Blushervideoadd[kVideoSlots], Eyeshadowvideoad
 int Maskaravideoadd[kVideoSlots], Lipsvideoadd[kVideoSlots], Eyeballvideoadd[kVideoSlots];
 int GroomDressvideoadd[kVideoSlots], GroomTurbanvideoadd[kVideoSlots];
 
-char is_level_tap = 0, is_keyback_clicked = 0, is_rect_load = 0, dresscheck = 0;
+char is_level_tap, is_keyback_clicked, is_rect_load, dresscheck;
 
-void resetGlobalsForTesting() {
+void resetGlobals() {
     LevelNo = 0, MUSIC = 1, SNAP = 0, I5Height = 90;
     rate_link = settings().storeLink;
+    SCALE_RATIO_X = SCALE_RATIO_Y = SCALE_RATIO = 0;
     EYEBROWNO = BLUSHERNO = EYESHADOWNO = MASKARA = LIPSNO = EYEBALLNO = 1;
     HAIRNO = EARRINGNO = NECKLESSNO = NoseRingNO = BINDINO = 1;
     DRESSNO = 0, GROOMDRESSNO = 1, TurbanNO = 1;
@@ -48,3 +45,8 @@ void resetGlobalsForTesting() {
         std::fill(a, a + kVideoSlots, 0);
     is_level_tap = is_keyback_clicked = is_rect_load = dresscheck = 0;
 }
+
+namespace {
+// The process starts with the launch values too, for code that reads them before a launch begins.
+const bool launchValuesSet = (resetGlobals(), true);
+} // namespace

@@ -1,6 +1,7 @@
 // The game's process-wide state: which scene comes next, sound, the look the player has built, video
 // unlocks and the screenshot counter. Plain variables, read and written on the main thread only, never
-// saved: every launch starts from the values in globals.cpp.
+// saved: every launch starts from the values resetGlobals() gives them, also a second launch in the same
+// process (Android keeps the game's library loaded after the player leaves with the back key).
 #pragma once
 
 #include <string>
@@ -41,5 +42,5 @@ extern int GroomDressvideoadd[kVideoSlots], GroomTurbanvideoadd[kVideoSlots];
 // --- Markers that scenes set and nobody reads -------------------------------------------------------------
 extern char is_level_tap, is_keyback_clicked, is_rect_load, dresscheck;
 
-// Back to the launch values (tests start each case from a fresh process state).
-void resetGlobalsForTesting();
+// Back to the launch values: at the start of every launch, and of every test case.
+void resetGlobals();

@@ -21,11 +21,12 @@
 #if defined(__EMSCRIPTEN__)
 #include "app/web_host.h"
 #endif
+#include "app/sanitizer_defaults.h"
 #include "engine/application.h"
+#include "engine/display_check.h"
 #include "engine/java_host.h"
 #include "engine/log.h"
 #include "shell/hello_world.h"
-#include "tools/sanitizer_defaults.h"
 
 #ifndef ZIRVALO_VERSION
 #define ZIRVALO_VERSION "unknown"
@@ -33,30 +34,21 @@
 
 namespace {
 
-std::unique_ptr<AppDelegate> appOwner; // one delegate per process
+constexpr const char* kDesktopId = "com.quellora.zirvalo"; // dist/com.quellora.zirvalo.desktop
+std::unique_ptr<AppDelegate> appOwner;                     // one delegate per process
 #if defined(__EMSCRIPTEN__)
-WebHostActivity webHost; // more games, share and exit with the browser's means
+WebHostActivity webHost;        // more games, share and exit with the browser's means
+constexpr bool kBrowser = true; // the page's canvas is the window, with no display to name
 #else
 DesktopHostActivity desktopHost; // more games, share and exit with the desktop's means
-#endif
-
-// Without --headless the window needs a display, unless the user picked a video driver themselves.
-#if defined(__EMSCRIPTEN__)
-constexpr bool kBrowser = true; // the page's canvas is the window
-#else
 constexpr bool kBrowser = false;
 #endif
-[[maybe_unused]] bool displayAvailable() {
-    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* v = std::getenv(name); v && *v) return true;
-    return false;
-}
 
 // The asset folder to use, or "" after saying which folders were tried.
 [[maybe_unused]] std::string findAssets(const std::string& given) {
     if (!given.empty()) {
         if (holdsAssetPack(given)) return given;
-        std::fprintf(stderr, "zirvalo: no asset pack in %s (the folder --assets names)\n", given.c_str());
+        engine::logFatal("no asset pack in " + given + "; give --assets the folder that holds it");
         return "";
     }
     const std::vector<std::string> tried = defaultAssetFolders(engine::executableDir());
@@ -64,18 +56,18 @@ constexpr bool kBrowser = false;
         if (holdsAssetPack(dir)) return dir;
     std::string list;
     for (const auto& dir : tried) list += (list.empty() ? "" : " or ") + dir;
-    std::fprintf(stderr, "zirvalo: no asset pack in %s; name the folder that holds it with --assets DIR\n",
-                 list.c_str());
+    engine::logFatal("no asset pack in " + list + "; name the folder that holds it with --assets DIR");
     return "";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::setProgramName("zirvalo");
     CommandLine line;
     std::string error;
     if (!parseCommandLine(argc, argv, line, error)) {
-        std::fprintf(stderr, "zirvalo: %s (see zirvalo --help)\n", error.c_str());
+        engine::logFatal(error + "; see zirvalo --help for the flags");
         return 2;
     }
     if (line.help) {
@@ -87,7 +79,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::setMinimumLogLevel(line.launch.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
-    // The settings file, then the flags over it.
+    // Every launch from the launch state, a second one in the same process too: the defaults, then the
+    // settings file, then the flags over it.
+    resetSettings();
+    resetGlobals();
     loadSettingsFile(defaultSettingsFile());
     for (const auto& [flag, value] : line.settings) applySettingFlag(flag, value);
     rate_link = settings().storeLink; // the link as the settings finally say
@@ -98,15 +93,18 @@ int main(int argc, char** argv) {
         if (LevelNo != 0) I5Height = HelloWorld::kTopRowOffset;
     }
 #if !defined(__ANDROID__) // there the app has its window, and its pack inside the package
-    if (!line.launch.window.headless && !displayAvailable() && !kBrowser) {
-        std::fprintf(stderr, "zirvalo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
-                             "unset); run with --headless to play without a window\n");
+    if (!line.launch.window.headless && !kBrowser && !engine::displayNamed()) {
+        engine::reportNoDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
         return 1;
     }
     line.launch.assetsDir = findAssets(line.launch.assetsDir);
     if (line.launch.assetsDir.empty()) return 1;
 #endif
 
+    // The window's class is the launcher's desktop id (its StartupWMClass), so that a dock ties the
+    // window to its launcher; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
     engine::logDebug("main", "starting the game");
 #if defined(__EMSCRIPTEN__)
     engine::setHostActivity(&webHost);

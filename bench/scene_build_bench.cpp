@@ -71,7 +71,7 @@ void BM_SceneBuildFrame(benchmark::State& state) {
     state.counters["main_thread_decodes"] = decodes;
     d.endAllScenes();
     d.textureCache().removeAll();
-    resetGlobalsForTesting(); // the starting look again
+    resetGlobals(); // the starting look again
 }
 BENCHMARK(BM_SceneBuildFrame)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {None, LoadingScreen}, {0}})

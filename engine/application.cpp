@@ -17,6 +17,7 @@
 #include "engine/file_utils.h"
 #include "engine/flags.h"
 #include "engine/frame_fence.h"
+#include "engine/gl_resource.h"
 #include "engine/http/http_client.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -59,6 +60,12 @@ constexpr bool kBrowserPaced = true; // a wait inside a frame would hold the pag
 #else
 constexpr bool kBrowserPaced = false;
 #endif
+
+#if defined(__ANDROID__)
+constexpr bool kAlwaysFullscreen = true; // the phone's screen is the window
+#else
+constexpr bool kAlwaysFullscreen = false;
+#endif
 } // namespace
 
 std::string executableDir() {
@@ -79,6 +86,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
         auto value = [&](std::string& into) { return takeFlagValue(argc, argv, i, into, error); };
         if (flag == "--headless")
             o.window.headless = true;
+        else if (flag == "--fullscreen")
+            o.window.fullscreen = true;
         else if (flag == "--fixed-step")
             o.fixedStep = true;
         else if (flag == "--verbose")
@@ -105,7 +114,8 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
                        false;
             o.seed = static_cast<uint32_t>(n);
         } else {
-            error = "unknown flag " + flag;
+            error = flag.rfind("-", 0) == 0 ? "unknown flag " + flag
+                                            : "unexpected argument " + flag + ": the game takes only flags";
             return false;
         }
     }
@@ -115,6 +125,7 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
 const char* launchOptionsUsage() {
     return "  --headless            no window: SDL's offscreen video driver, no audio device needed\n"
            "  --size WxH            the window's size in pixels (default: the largest 3:4 size that fits)\n"
+           "  --fullscreen          start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --fixed-step          every frame advances exactly 1/60 s\n"
            "  --script FILE         play a script of input commands; the game quits at its end\n"
            "  --record FILE         write this run's input as a script that replays it\n"
@@ -143,6 +154,7 @@ struct FrameLoop {
     // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
     bool unpaced = options.window.headless && options.fixedStep;
     std::optional<FrameFence> fence;
+    int lossesFenced = glcontext::losses();
     Clock::time_point last = Clock::now();
     bool inBackground = false;
 
@@ -169,101 +181,129 @@ struct FrameLoop {
         applyLifecycleNotes();
         return true;
     }
+    // Touches map through the window's size as the platform has it, and the picture is drawn over the
+    // drawable from the next frame. A recorded run replays the resize before the touches that follow it.
+    void followWindowSize() {
+        GLView* view = director.getOpenGLView();
+        if (!view || !view->refreshSize()) return;
+        if (!options.recordFile.empty()) {
+            const Size size = view->getWindowSize();
+            recorder.input("resize " + std::to_string(int(size.width)) + " " +
+                           std::to_string(int(size.height)));
+        }
+    }
+    void takeEvents();
     bool runFrame(); // false: the loop is over
     int finish();    // after the last frame: the exit code
 };
 
+void FrameLoop::takeEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quitRequested = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                director.touchBeganAt({float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                director.touchMovedTo({float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                director.touchEndedAt({float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool altEnter =
+                (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+            if ((key == SDLK_F11 || altEnter) && !e.key.repeat && director.getOpenGLView())
+                director.getOpenGLView()->toggleFullscreen();
+            break;
+        }
+        case SDL_KEYUP: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            GLView* view = director.getOpenGLView();
+            if (key == SDLK_ESCAPE && view && view->isFullscreen() && !kAlwaysFullscreen)
+                view->toggleFullscreen(); // where players press it to leave full screen
+            else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
+                director.keyReleased(KeyBack);
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND:
+            // Taken from the queue while the context still works: SDL lets go of it (and the platform
+            // may drop it) only once the app has seen this.
+            director.saveBeforeContextLoss();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            director.contextWasReset();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                followWindowSize();
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                goToBackground(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                goToBackground(false);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 bool FrameLoop::runFrame() {
     if (quitRequested) return false;
-    {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                quitRequested = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    director.touchBeganAt({float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.state & SDL_BUTTON_LMASK)
-                    director.touchMovedTo({float(e.motion.x), float(e.motion.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    director.touchEndedAt({float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_KEYDOWN: {
-                const SDL_Keycode key = e.key.keysym.sym;
-                const bool altEnter =
-                    (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
-                if ((key == SDLK_F11 || altEnter) && !e.key.repeat && director.getOpenGLView())
-                    director.getOpenGLView()->toggleFullscreen();
-                break;
-            }
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
-                    director.keyReleased(KeyBack);
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && director.getOpenGLView()) {
-                    // Touches map through the new size; the picture is stretched over it from the next
-                    // frame. A recorded run replays the resize before the touches that follow it.
-                    director.getOpenGLView()->setFrameSize(e.window.data1, e.window.data2);
-                    if (!options.recordFile.empty())
-                        recorder.input("resize " + std::to_string(e.window.data1) + " " +
-                                       std::to_string(e.window.data2));
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    goToBackground(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    goToBackground(false);
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        applyLifecycleNotes();
-        if (!director.isAnimating()) {
-            // The loop is stopped: no time passes until the app comes back. A script goes on (it may
-            // bring the app back), its waits passing no game time.
-            if (script) {
-                if (!scriptStep(director.getAnimationInterval())) return false;
-                if (!unpaced && !kBrowserPaced)
-                    std::this_thread::sleep_for(
-                        std::chrono::duration<double>(director.getAnimationInterval()));
-            } else if (!kBrowserPaced) {
-                SDL_WaitEventTimeout(nullptr, 100);
-            }
-            last = Clock::now();
-            return true;
-        }
-        const double interval = director.getAnimationInterval();
-        double dt = interval;
-        if (!options.fixedStep) {
-            const auto now = Clock::now();
-            dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
-            last = now;
-        }
+    takeEvents();
+    applyLifecycleNotes();
+    // Some platforms change the size without a resize event (a phone's surface, a browser canvas).
+    followWindowSize();
+    if (!director.isAnimating()) {
+        // The loop is stopped: no time passes until the app comes back. A script goes on (it may bring
+        // the app back), its waits passing no game time.
         if (script) {
-            if (!scriptStep(dt)) return false;
-            if (!director.isAnimating()) return true; // the script sent the app to the background
+            if (!scriptStep(director.getAnimationInterval())) return false;
+            if (!unpaced && !kBrowserPaced)
+                std::this_thread::sleep_for(std::chrono::duration<double>(director.getAnimationInterval()));
+        } else if (!kBrowserPaced) {
+            SDL_WaitEventTimeout(nullptr, 100);
         }
-        director.step(dt);
-        director.drawFrame();
-        director.getOpenGLView()->swapBuffers();
-        if (fence) fence->frameSubmitted();
-        if (!unpaced && !kBrowserPaced) {
-            // Pace to the frame interval (vsync may already have done so).
-            const auto target = last + std::chrono::duration<double>(interval);
-            if (options.fixedStep) {
-                std::this_thread::sleep_until(target);
-                last = Clock::now();
-            } else if (Clock::now() < target) {
-                std::this_thread::sleep_until(target);
-            }
+        last = Clock::now();
+        return true;
+    }
+    const double interval = director.getAnimationInterval();
+    double dt = interval;
+    if (!options.fixedStep) {
+        const auto now = Clock::now();
+        dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    if (script) {
+        if (!scriptStep(dt)) return false;
+        if (!director.isAnimating()) return true; // the script sent the app to the background
+    }
+    if (fence && glcontext::losses() != lossesFenced) {
+        fence.emplace(1); // the pending fences belonged to the context that went
+        lossesFenced = glcontext::losses();
+    }
+    glcontext::dropSaved(); // the context outlived the background, if the app was there
+    director.step(dt);
+    director.drawFrame();
+    director.getOpenGLView()->swapBuffers();
+    if (fence) fence->frameSubmitted();
+    if (!unpaced && !kBrowserPaced) {
+        // Pace to the frame interval (vsync may already have done so).
+        const auto target = last + std::chrono::duration<double>(interval);
+        if (options.fixedStep) {
+            std::this_thread::sleep_until(target);
+            last = Clock::now();
+        } else if (Clock::now() < target) {
+            std::this_thread::sleep_until(target);
         }
     }
     return !quitRequested;
@@ -310,6 +350,8 @@ int runApplication(Application& app, const LaunchOptions& options) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // A second launch in the same process (Android keeps the library loaded) starts as the first did.
+    forgetWarningsOnce();
     GLView::setDefaultWindowOptions(options.window);
     FileUtils& files = FileUtils::instance();
 #if defined(__ANDROID__) // relative names are read from the app package's assets
@@ -317,15 +359,18 @@ int runApplication(Application& app, const LaunchOptions& options) {
 #else
     files.setSearchPaths({options.assetsDir.empty() ? executableDir() + "assets" : options.assetsDir});
 #endif
-    if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
+    files.setWritablePath(options.writableDir); // empty: the platform's default
     if (options.seed) seedRandom(*options.seed);
-    if (!options.traceFile.empty() && !trace::open(options.traceFile)) return 1;
+    if (!options.traceFile.empty() && !trace::open(options.traceFile))
+        return logFatal("cannot write the trace file " + options.traceFile +
+                        "; give --trace a writable path"),
+               1;
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptFile.empty()) {
         auto bytes = FileUtils::readFile(options.scriptFile);
         if (!bytes) {
-            logWarning("script", "cannot read " + options.scriptFile);
+            logFatal("cannot read the script " + options.scriptFile + "; give --script a readable file");
             return 1;
         }
         std::vector<std::string> errors;
@@ -337,14 +382,16 @@ int runApplication(Application& app, const LaunchOptions& options) {
     app.initGLContextAttrs();
     Director& director = Director::instance();
     auto loop = std::make_unique<FrameLoop>(app, options, std::move(script));
-    if (!options.recordFile.empty()) director.setInputRecorder(&loop->recorder);
     if (!app.applicationDidFinishLaunching() || !director.getOpenGLView()) {
-        director.setInputRecorder(nullptr);
         Director::destroy();
         return 1;
     }
+    if (!options.recordFile.empty())
+        loop->recorder.start(director.getOpenGLView()->getFrameSize()),
+            director.setInputRecorder(&loop->recorder);
 
     if (loop->unpaced) loop->fence.emplace(1);
+    loop->lossesFenced = glcontext::losses();
     loop->last = Clock::now();
     takeLifecycleNotes(); // none from before this loop
     SDL_AddEventWatch(noteLifecycle, nullptr);

@@ -14,7 +14,14 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+// Music that SDL_mixer's music reader refuses but its sample reader takes (ADPCM WAV) plays here; no
+// effect is ever given this channel.
+constexpr int kMusicChannel = 0;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
+} // namespace
 
 AudioEngine::~AudioEngine() {
     shutdown();
@@ -33,6 +40,7 @@ bool AudioEngine::ensureOpen() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(kMusicChannel + 1);
     open_ = true;
     return true;
 }
@@ -46,12 +54,22 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     // The stream stays with the music, which reads it as it plays, and is closed with it.
     RWopsPtr rw = FileUtils::instance().openAsset(file);
     music_ = rw ? Mix_LoadMUS_RW(rw.release(), 1) : nullptr;
-    if (!music_) {
+    if (music_) {
+        Mix_VolumeMusic(mixerVolume(musicVolume_));
+        Mix_PlayMusic(static_cast<Mix_Music*>(music_), loop ? -1 : 1);
+        return;
+    }
+    // Decoded whole into memory and played on the music's own channel, at the music's volume.
+    RWopsPtr again = FileUtils::instance().openAsset(file);
+    musicChunk_ = again ? Mix_LoadWAV_RW(again.release(), 1) : nullptr;
+    if (!musicChunk_) {
         logWarningOnce("audio", file, "music \"" + file + "\" cannot be loaded");
         return;
     }
-    Mix_VolumeMusic(static_cast<int>(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
-    Mix_PlayMusic(static_cast<Mix_Music*>(music_), loop ? -1 : 1);
+    logMessage(LogLevel::Info, "audio", "music \"" + file + "\" is not streamed: it plays from memory");
+    Mix_Volume(kMusicChannel, mixerVolume(musicVolume_));
+    // A channel's loop count counts repeats (0 plays once); the music stream's counts plays.
+    Mix_PlayChannel(kMusicChannel, static_cast<Mix_Chunk*>(musicChunk_), loop ? -1 : 0);
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -61,12 +79,24 @@ void AudioEngine::stopBackgroundMusic() {
         Mix_FreeMusic(static_cast<Mix_Music*>(music_));
         music_ = nullptr;
     }
+    if (musicChunk_) {
+        Mix_HaltChannel(kMusicChannel);
+        Mix_FreeChunk(static_cast<Mix_Chunk*>(musicChunk_));
+        musicChunk_ = nullptr;
+    }
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    if (!open_) return false;
+    return (music_ && Mix_PlayingMusic()) || (musicChunk_ && Mix_Playing(kMusicChannel));
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
     trace::volume(volume);
-    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
+    if (!open_) return;
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    Mix_Volume(kMusicChannel, mixerVolume(musicVolume_));
 }
 
 int AudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
@@ -107,7 +137,8 @@ void AudioEngine::stopEffect(int id) {
 }
 
 void AudioEngine::stopAllEffects() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_)
+        for (int channel = kMusicChannel + 1; channel < kChannels; ++channel) Mix_HaltChannel(channel);
     playing_.clear();
 }
 

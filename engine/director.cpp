@@ -1,9 +1,12 @@
 #include "engine/director.h"
 
+#include "engine/gl_resource.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/acting_node.h"
+#include "engine/log.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -37,6 +40,7 @@ Director::~Director() {
     // Textures and programs must go while the GL context still exists.
     textures_.removeAll();
     renderer_.reset();
+    bars_ = LetterboxBars();
     audio_.shutdown();
     view_.reset();
 }
@@ -50,16 +54,41 @@ void Director::setOpenGLView(std::unique_ptr<GLView> view) {
     view_ = std::move(view);
 }
 
+void Director::saveBeforeContextLoss() {
+    if (view_) glcontext::saveAll();
+}
+
+void Director::contextWasReset() {
+    if (!view_) return;
+    view_->adoptCurrentContext();
+    glcontext::lostAll();
+    // After the owners forgot their names, so that the programs the renderer lets go delete nothing.
+    if (renderer_) renderer_->contextLost();
+    glcontext::restoreAll();
+    trace::glContext(glcontext::losses());
+}
+
+bool Director::replaceGLContext() {
+    if (!view_ || !view_->recreateContext()) return false;
+    contextWasReset();
+    return true;
+}
+
 Size Director::getVisibleSize() const {
     if (!view_) return {0, 0};
-    return view_->hasDesignResolution() ? view_->getDesignResolutionSize() : view_->getFrameSize();
+    if (view_->hasDesignResolution()) return view_->getDesignResolutionSize();
+    const PixelRect content = view_->contentPixels(); // the frame, or its part between bars
+    return {float(content.width), float(content.height)};
 }
 
 Vec2 Director::windowToWorld(Vec2 px) const {
     if (!view_) return px;
-    const Size frame = view_->getFrameSize(), world = getVisibleSize();
-    if (frame.width <= 0 || frame.height <= 0) return px;
-    return {px.x * world.width / frame.width, (frame.height - px.y) * world.height / frame.height};
+    // Through the rectangle the picture is drawn in (the whole window unless it has bars).
+    const Rect content = view_->contentInWindow();
+    const Size world = getVisibleSize();
+    if (content.size.width <= 0 || content.size.height <= 0) return px;
+    return {(px.x - content.minX()) * world.width / content.size.width,
+            (content.maxY() - px.y) * world.height / content.size.height};
 }
 
 // --- Scenes -----------------------------------------------------------------------------------------
@@ -239,7 +268,8 @@ void Director::drawFrame() {
     if (!view_) return;
     Renderer& r = renderer();
     const Size world = getVisibleSize();
-    r.beginFrame(view_->drawableWidth(), view_->drawableHeight(), world);
+    const PixelRect content = view_->contentPixels();
+    r.beginFrame(content.width, content.height, world, content.x, content.y);
     Scene* shown = getRunningScene();
     float black = 0;
     if (isInTransition()) {
@@ -256,6 +286,7 @@ void Director::drawFrame() {
         const auto a = static_cast<uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255 + 0.5f);
         r.drawRect({{0, 0}, world}, {0, 0, 0, a});
     }
+    if (view_->hasBars()) bars_.draw(r, content, view_->drawableWidth(), view_->drawableHeight());
     r.endFrame();
 }
 

@@ -26,6 +26,7 @@
 #include "engine/gl_view.h"
 #include "engine/image_writer.h"
 #include "engine/input.h"
+#include "engine/letterbox_bars.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -80,6 +81,17 @@ class Director {
     Size getWinSize() const { return getVisibleSize(); }
     Vec2 windowToWorld(Vec2 windowPixels) const; // window pixels (origin top left) to design units
 
+    // --- GL context -----------------------------------------------------------------------------------
+    // The app goes to the background, where the context may be lost: what was drawn into render
+    // textures is read back while it still works (the frame loop drops it again at its next frame).
+    void saveBeforeContextLoss();
+    // The platform made a new context after losing the old one (current now): every texture, program,
+    // buffer and render texture is made again, and GL state the engine had cached is forgotten.
+    void contextWasReset();
+    // Drops the context and makes a new one, then as contextWasReset (the desktop's way to take the
+    // path a phone takes). False when no new context could be made.
+    bool replaceGLContext();
+
     // --- Input from the platform (window pixels) -----------------------------------------------------------
     void touchBeganAt(Vec2 windowPixels);
     void touchMovedTo(Vec2 windowPixels);
@@ -129,6 +141,7 @@ class Director {
     AudioEngine audio_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<GLView> view_;
+    LetterboxBars bars_;
 
     std::vector<std::unique_ptr<Scene>> stack_;
     std::deque<SceneOp> ops_;

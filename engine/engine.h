@@ -1,15 +1,18 @@
 // The engine's public headers, in one include: what a scene can use. Game code includes these and no
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
-// Inner parts, not for scenes: action_manager.h, acting_node.h, image_exif.h, image_tiff.h, jni/,
-// number_text.h, particles/, skeleton/, ui/widget_support.h.
+// Inner parts, not for scenes: action_manager.h, acting_node.h, frame_fence.h, gl_resource.h,
+// gl_state.h, http/certificate_store.h, http/http_lane.h, image_exif.h, image_tiff.h, jni/,
+// letterbox_bars.h, number_text.h, particles/, skeleton/, texture_preparer.h, ui/widget_support.h,
+// work_mode.h.
 #pragma once
 
 // Application, window and frame loop
-#include "engine/application.h" // Application delegate, launch options, the frame loop
-#include "engine/director.h"    // Director: scenes, fades, step(dt), screen, main-thread tasks
-#include "engine/flags.h"       // takeFlagValue, parseDecimal, parseSize: strict command-line reading
-#include "engine/gl_view.h"     // GLView: window, GL context, design resolution
-#include "engine/scheduler.h"   // Scheduler: every N s, once after N s
+#include "engine/application.h"   // Application delegate, launch options, the frame loop
+#include "engine/director.h"      // Director: scenes, fades, step(dt), screen, main-thread tasks
+#include "engine/display_check.h" // displayNamed, reportNoDisplay: no window where no one sees it
+#include "engine/flags.h"         // takeFlagValue, parseDecimal, parseSize: strict command-line reading
+#include "engine/gl_view.h"       // GLView: window, GL context, design resolution
+#include "engine/scheduler.h"     // Scheduler: every N s, once after N s
 
 // Scene graph and nodes
 #include "engine/node.h"               // Node: transform, tree, actions, schedules, listeners
@@ -45,9 +48,10 @@
 #include "engine/web/web_platform.h" // the browser's new tab, share, back and storage (web build only)
 
 // Files, maths, randomness, logging and tracing
-#include "engine/file_utils.h" // FileUtils: asset search path, writable directory
-#include "engine/log.h"        // logWarning, logWarningOnce
-#include "engine/math.h"       // Vec2, Size, Rect, colours, Affine
-#include "engine/random.h"     // randomInt, seedRandom
-#include "engine/script.h"     // parseScript, ScriptRunner: scripted input for tests and runs
-#include "engine/trace.h"      // trace: JSON lines of what the game did
+#include "engine/file_utils.h"   // FileUtils: asset search path, writable directory
+#include "engine/image_writer.h" // ImageWriter: PNG files written on a worker, answered on the main thread
+#include "engine/log.h"          // logWarning, logWarningOnce, logFatal
+#include "engine/math.h"         // Vec2, Size, Rect, colours, Affine
+#include "engine/random.h"       // randomInt, seedRandom
+#include "engine/script.h"       // parseScript, ScriptRunner: scripted input for tests and runs
+#include "engine/trace.h"        // trace: JSON lines of what the game did

@@ -28,12 +28,21 @@ GLuint compile(GLenum type, const std::string& source, const std::string& name) 
 
 std::shared_ptr<Program> Program::fromSource(const std::string& vs, const std::string& fs,
                                              const std::string& name) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, name);
+    auto p = std::shared_ptr<Program>(new Program());
+    p->vertexSource_ = vs;
+    p->fragmentSource_ = fs;
+    p->name_ = name;
+    if (!p->build()) return nullptr;
+    return p;
+}
+
+bool Program::build() {
+    GLuint v = compile(GL_VERTEX_SHADER, vertexSource_, name_);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fragmentSource_, name_);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
-        return nullptr;
+        return false;
     }
     GLuint id = glCreateProgram();
     glAttachShader(id, v);
@@ -55,14 +64,23 @@ std::shared_ptr<Program> Program::fromSource(const std::string& vs, const std::s
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
-        logWarning("shader", name + ": program does not link: " + log);
+        logWarning("shader", name_ + ": program does not link: " + log);
         glDeleteProgram(id);
-        return nullptr;
+        return false;
     }
-    auto p = std::shared_ptr<Program>(new Program());
-    p->id_ = id;
-    p->mvp_ = glGetUniformLocation(id, "u_mvp");
-    return p;
+    id_ = id;
+    mvp_ = glGetUniformLocation(id, "u_mvp");
+    projectedWidth_ = projectedHeight_ = -1; // uniforms start at zero in a new program
+    return true;
+}
+
+void Program::contextLost() {
+    id_ = 0;
+    mvp_ = -1;
+}
+
+void Program::contextRestored() {
+    build(); // a program that no longer builds draws nothing, as one that never built
 }
 
 Program::~Program() {

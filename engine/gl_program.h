@@ -11,15 +11,18 @@
 #include <optional>
 #include <string>
 
+#include "engine/gl_resource.h"
+
 namespace engine {
 
-class Program {
+// A program keeps its sources, and after a lost GL context compiles them again under a new name.
+class Program : public GLResource {
   public:
     // Compile and link; on failure a warning with the GL log and no program.
     static std::shared_ptr<Program> fromSource(const std::string& vertexSource,
                                                const std::string& fragmentSource,
                                                const std::string& nameForLog);
-    ~Program();
+    ~Program() override;
     unsigned glName() const { return id_; }
     int uniformLocation(const char* name) const; // -1 when the program has no such uniform
     int mvpLocation() const { return mvp_; }
@@ -34,6 +37,10 @@ class Program {
 
   private:
     Program() = default;
+    bool build(); // compile and link the sources; false (with a warning) when they do not
+    void contextLost() override;
+    void contextRestored() override;
+    std::string vertexSource_, fragmentSource_, name_;
     unsigned id_ = 0;
     int mvp_ = -1;
     float projectedWidth_ = -1, projectedHeight_ = -1;

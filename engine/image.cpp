@@ -153,13 +153,16 @@ const char* pngHeaderSizeProblem(const uint8_t* data, size_t size, int maxSide) 
 // a gigabyte. A chunk that runs past the end of the data cannot be read anyway: one before the image data
 // refuses the picture (false); one after it ends the data there (`readable`), since a file cut off after
 // its image data still shows the whole picture. Image data itself is read piecewise and is left alone.
-bool pngChunksFit(const uint8_t* data, size_t size, size_t& readable) {
+// `animated`: an animation control chunk comes before the image data (an APNG, whose frames libpng skips).
+bool pngChunksFit(const uint8_t* data, size_t size, size_t& readable, bool& animated) {
     readable = size;
+    animated = false;
     bool pastImageData = false;
     for (uint64_t pos = 8; pos + 8 <= size;) {
         const uint64_t length = uint64_t(data[pos]) << 24 | uint64_t(data[pos + 1]) << 16 |
                                 uint64_t(data[pos + 2]) << 8 | data[pos + 3];
         const bool imageData = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+        animated = animated || (!pastImageData && std::memcmp(data + pos + 4, "acTL", 4) == 0);
         pastImageData = pastImageData || imageData;
         if (!imageData && length + 12 > size - pos) {
             if (!pastImageData) return false;
@@ -177,7 +180,8 @@ Image decodePng(const uint8_t* data, size_t size, const char* name, int maxSide)
         return {};
     }
     size_t readable = size;
-    if (!pngChunksFit(data, size, readable)) {
+    bool animated = false;
+    if (!pngChunksFit(data, size, readable, animated)) {
         warnDecode(name, "bad PNG: a chunk runs past the end of the data");
         return {};
     }
@@ -218,6 +222,11 @@ Image decodePng(const uint8_t* data, size_t size, const char* name, int maxSide)
     }
     image.width = int(r.width);
     image.height = int(r.height);
+    if (animated) {
+        const std::string shown = name && *name ? name : "<memory>";
+        logWarningOnce(kModule, "animated " + shown,
+                       shown + ": an animated PNG; only its first frame is shown");
+    }
     return image;
 }
 

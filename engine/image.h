@@ -2,10 +2,11 @@
 //
 // Contract: every function that produces an Image hands back an empty one (width 0) on failure, after
 // writing exactly one warning under the module "image". Nothing here throws or aborts on bad input.
-// A JPEG is turned upright as its EXIF orientation says. A JPEG that lacks only its end marker is shown
-// as browsers do, with one warning; one cut inside its picture data is refused.
-// Pictures over the largest texture the GPU takes (see setMaxDecodeSide), over 16384 pixels on a side, or
-// over 256 MiB once decoded, are refused by their header, before any pixel is allocated.
+// An animated PNG shows its still picture (its first frame, or the picture shown where animation is not
+// understood), with one warning per name. A JPEG is turned upright as its EXIF orientation says. A JPEG that
+// lacks only its end marker is shown as browsers do, with one warning; one cut inside its picture data is
+// refused. Pictures over the largest texture the GPU takes (see setMaxDecodeSide), over 16384 pixels on a
+// side, or over 256 MiB once decoded, are refused by their header, before any pixel is allocated.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@ std::mutex logMutex;
 LogLevel minimum = LogLevel::Warning;
 int warnings = 0;
 std::set<std::pair<std::string, std::string>> warnedKeys;
+std::string programName;
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -42,12 +43,28 @@ void logDebug(const char* module, const std::string& text) {
     logMessage(LogLevel::Debug, module, text);
 }
 
+void logFatal(const std::string& text) {
+    std::lock_guard lock(logMutex);
+    std::fprintf(stderr, "%s%serror: %s\n", programName.c_str(), programName.empty() ? "" : ": ",
+                 text.c_str());
+}
+
+void setProgramName(const std::string& name) {
+    std::lock_guard lock(logMutex);
+    programName = name;
+}
+
 void logWarningOnce(const char* module, const std::string& key, const std::string& text) {
     {
         std::lock_guard lock(logMutex);
         if (!warnedKeys.emplace(module, key).second) return;
     }
     logWarning(module, text);
+}
+
+void forgetWarningsOnce() {
+    std::lock_guard lock(logMutex);
+    warnedKeys.clear();
 }
 
 void setMinimumLogLevel(LogLevel level) {

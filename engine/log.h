@@ -15,8 +15,15 @@ void logMessage(LogLevel level, const char* module, const std::string& text); //
 void logWarning(const char* module, const std::string& text);                 // LogLevel::Warning
 void logDebug(const char* module, const std::string& text);                   // LogLevel::Debug
 
+// A failure that ends the program: one line "NAME: error: TEXT" on stderr whatever the minimum level,
+// NAME being the program's name (setProgramName). TEXT says what failed and what to do about it.
+void logFatal(const std::string& text);
+void setProgramName(const std::string& name);
+
 // Warns about `key` (usually a file name) only the first time it is seen for this module.
 void logWarningOnce(const char* module, const std::string& key, const std::string& text);
+// A new launch in the same process: what logWarningOnce said may be said again.
+void forgetWarningsOnce();
 
 // Lines below this level are not written; warnings and errors are always written and counted.
 void setMinimumLogLevel(LogLevel level);

@@ -4,6 +4,7 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/gl_state.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -18,23 +19,70 @@ RenderTexture::RenderTexture(int width, int height) : width_(width), height_(hei
                                          std::to_string(height));
         return;
     }
+    if (attach()) clearToTransparent();
+    auto sprite = Sprite::createWithTexture(texture_);
+    sprite->setPosition(width / 2.0f, height / 2.0f);
+    sprite_ = addChild(std::move(sprite));
+}
+
+void RenderTexture::clearToTransparent() {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+bool RenderTexture::attach() {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->glName(), 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete) {
         logWarning("render-texture", "the framebuffer is incomplete");
         glDeleteFramebuffers(1, &fbo_);
         fbo_ = 0;
-    } else {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
     }
+    return complete;
+}
+
+void RenderTexture::saveBeforeContextLoss() {
+    if (!fbo_) return;
+    Director::instance().renderer().flush();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    saved_.resize(static_cast<size_t>(width_) * height_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, saved_.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    auto sprite = Sprite::createWithTexture(texture_);
-    sprite->setPosition(width / 2.0f, height / 2.0f);
-    sprite_ = addChild(std::move(sprite));
+}
+
+void RenderTexture::dropSaved() {
+    std::vector<uint8_t>().swap(saved_);
+}
+
+void RenderTexture::contextLost() {
+    fbo_ = 0;
+    drawing_ = false;
+}
+
+void RenderTexture::restoreContents() {
+    if (!texture_ || !attach()) return;
+    if (saved_.empty()) {
+        // Lost without warning (not from the background): what was drawn is gone; start clear.
+        logWarning("render-texture", "what was drawn into a render texture was lost with the GL context");
+        clearToTransparent();
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_->glName());
+    glstate::textureBindingsChanged();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, saved_.data());
 }
 
 RenderTexture::~RenderTexture() {

@@ -4,17 +4,24 @@
 // Between begin() and end(), drawNode() draws a node with its own transform relative to its parent but
 // not its parent's: a sprite at (x, y) lands at pixel (x, y). The picture holds premultiplied colour and
 // is composited with (one, one minus source alpha). Drawing happens at once, outside the frame.
+//
+// What was drawn survives a lost GL context when the context is lost after the app went to the
+// background: the pixels are read back then and put back into the new context.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/gl_resource.h"
 
 #include "engine/node.h"
 #include "engine/sprite.h"
 
 namespace engine {
 
-class RenderTexture : public Node {
+class RenderTexture : public Node, private GLResource {
   public:
     RenderTexture(int width, int height);
     ~RenderTexture() override;
@@ -38,8 +45,16 @@ class RenderTexture : public Node {
     bool saveToFile(const std::string& fileName);
 
   private:
+    bool attach();             // a framebuffer for the texture; false (with a warning) when it is incomplete
+    void clearToTransparent(); // straight into the framebuffer, outside the renderer
+    void saveBeforeContextLoss() override;
+    void dropSaved() override;
+    void contextLost() override;
+    void contextRestored() override {}
+    void restoreContents() override;
     TexturePtr texture_;
     unsigned fbo_ = 0;
+    std::vector<uint8_t> saved_; // premultiplied, bottom row first, as GL reads them
     int width_, height_;
     Sprite* sprite_ = nullptr;
     bool drawing_ = false;

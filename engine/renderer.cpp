@@ -89,6 +89,19 @@ const Texture* Renderer::whiteTexture() {
     return white_.get();
 }
 
+void Renderer::contextLost() {
+    vertices_.clear();
+    indices_.clear();
+    batchUnits_ = 0;
+    state_ = nullptr;
+    vbo_ = ibo_ = 0;
+    // Made again on first use, with their samplers set; their names are already forgotten.
+    for (auto& programs : batchPrograms_)
+        for (ProgramPtr& program : programs) program.reset();
+    gl_ = GlState{};
+    unitLimit_ = 0;
+}
+
 void Renderer::resetStats() {
     drawCalls_ = 0;
     breaks_.fill(0);
@@ -96,7 +109,7 @@ void Renderer::resetStats() {
 
 void Renderer::applyTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glViewport(0, 0, t.width, t.height);
+    glViewport(t.x, t.y, t.width, t.height);
 }
 
 Renderer::Scissor Renderer::currentScissor() const {
@@ -104,8 +117,9 @@ Renderer::Scissor Renderer::currentScissor() const {
     const Target& t = targets_.back();
     const Rect& c = clips_.back();
     const float sx = t.width / t.world.width, sy = t.height / t.world.height;
-    return {true, static_cast<int>(std::floor(c.minX() * sx)), static_cast<int>(std::floor(c.minY() * sy)),
-            static_cast<int>(std::ceil(c.size.width * sx)), static_cast<int>(std::ceil(c.size.height * sy))};
+    return {true, t.x + static_cast<int>(std::floor(c.minX() * sx)),
+            t.y + static_cast<int>(std::floor(c.minY() * sy)), static_cast<int>(std::ceil(c.size.width * sx)),
+            static_cast<int>(std::ceil(c.size.height * sy))};
 }
 
 void Renderer::applyScissor(const Scissor& s) {
@@ -124,12 +138,12 @@ void Renderer::forgetGlState() {
     gl_ = GlState{};
 }
 
-void Renderer::beginFrame(int pixelWidth, int pixelHeight, Size worldSize) {
+void Renderer::beginFrame(int pixelWidth, int pixelHeight, Size worldSize, int pixelX, int pixelY) {
     // Whatever ran between frames may have changed any GL state.
     forgetGlState();
     targets_.clear();
     clips_.clear();
-    targets_.push_back({0, pixelWidth, pixelHeight, worldSize});
+    targets_.push_back({0, pixelWidth, pixelHeight, worldSize, pixelX, pixelY});
     applyTarget(targets_.back());
     applyScissor({});
     glClearColor(0, 0, 0, 1);

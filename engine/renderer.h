@@ -64,9 +64,11 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Starts drawing a frame into the window's framebuffer of `pixelWidth` x `pixelHeight`, showing the
-    // world rectangle (0, 0) .. `worldSize`; clears it to black.
-    void beginFrame(int pixelWidth, int pixelHeight, Size worldSize);
+    // Starts drawing a frame into the window's framebuffer, showing the world rectangle (0, 0) ..
+    // `worldSize` over the `pixelWidth` x `pixelHeight` pixels from (`pixelX`, `pixelY`) (from the
+    // bottom left; the whole framebuffer unless the picture is kept to a part of it); clears the whole
+    // framebuffer to black.
+    void beginFrame(int pixelWidth, int pixelHeight, Size worldSize, int pixelX = 0, int pixelY = 0);
     void endFrame();
 
     // A textured, coloured triangle list: every three of `indices` (each below `vertexCount`) make one
@@ -88,6 +90,10 @@ class Renderer {
     void pushClip(const Rect& world);
     void popClip();
 
+    // The GL context was lost and its owners have forgotten their names: forget every buffer, program
+    // and binding; they are made again as the next draws need them.
+    void contextLost();
+
     int drawCalls() const { return drawCalls_; }
     // Batches sent early, by cause, since the last resetStats (the last batch of a frame is not a break).
     int batchBreaks(BatchBreak why) const { return breaks_[static_cast<size_t>(why)]; }
@@ -99,6 +105,7 @@ class Renderer {
         unsigned framebuffer;
         int width, height;
         Size world;
+        int x = 0, y = 0; // where the target's pixels start in its framebuffer
     };
     struct BatchVertex {
         float x, y;

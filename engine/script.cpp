@@ -40,8 +40,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, std::vector<std:
             ok = bool(in >> c.a.x >> c.a.y >> c.b.x >> c.b.y >> c.seconds) && c.seconds >= 0;
         else if (word == "key") {
             std::string k;
-            c.kind = ScriptCommand::KeyBack;
-            ok = bool(in >> k) && k == "back";
+            ok = bool(in >> k) && (k == "back" || k == "escape" || k == "f11");
+            c.kind = k == "back" ? ScriptCommand::KeyBack : ScriptCommand::PlatformKey;
+            c.file = k;
         } else if (word == "shot")
             c.kind = ScriptCommand::Shot, ok = bool(in >> c.file);
         else if (word == "resize")
@@ -49,6 +50,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, std::vector<std:
             ok = bool(in >> c.a.x >> c.a.y) && c.a.x >= 1 && c.a.y >= 1 && c.a.x <= 16384 && c.a.y <= 16384;
         else if (word == "background" || word == "foreground")
             c.kind = word == "background" ? ScriptCommand::Background : ScriptCommand::Foreground;
+        else if (word == "context-loss")
+            c.kind = ScriptCommand::ContextLoss;
         else if (word == "quit")
             c.kind = ScriptCommand::Quit;
         else
@@ -88,6 +91,11 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
             ++index_;
             continue;
         }
+        case ScriptCommand::ContextLoss:
+            // Between frames, as a device loses it: every GL object goes and is made again.
+            if (!d.replaceGLContext()) logWarning("script", "the GL context could not be made again");
+            ++index_;
+            continue;
         case ScriptCommand::Quit:
             quit_ = true;
             index_ = commands_.size();
@@ -117,6 +125,18 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
         case ScriptCommand::KeyBack:
             d.keyReleased(KeyBack), ++index_;
             return;
+        case ScriptCommand::PlatformKey: {
+            SDL_Event e{};
+            e.key.keysym.sym = c.file == "escape" ? SDLK_ESCAPE : SDLK_F11;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+                e.type = type;
+                e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                SDL_PushEvent(&e);
+            }
+            ++index_;
+            return;
+        }
         case ScriptCommand::Tap:
             if (phase_ == 0) {
                 d.touchBeganAt(c.a);
@@ -147,26 +167,43 @@ void ScriptRunner::beforeStep(Director& d, double frameSeconds) {
     }
 }
 
+void ScriptRecorder::start(Size window) {
+    text_.clear();
+    framesSinceInput_ = 0;
+    anyInput_ = false;
+    input("resize " + std::to_string(std::lround(window.width)) + " " +
+          std::to_string(std::lround(window.height)));
+}
+
 void ScriptRecorder::frame() {
     ++framesSinceInput_;
 }
 
+namespace {
+// The wait that stands for `frames` frames after an input, whose own replayed frame covers one of them.
+std::string waitLine(int frames, bool afterInput) {
+    const int owed = frames - (afterInput ? 1 : 0);
+    if (owed <= 0) return "";
+    char wait[64];
+    std::snprintf(wait, sizeof wait, "wait %.6f\n", owed / 60.0);
+    return wait;
+}
+} // namespace
+
 void ScriptRecorder::input(const std::string& line) {
-    // The previous input's own frame, when replayed, already covers one of the frames in between.
-    const int owed = framesSinceInput_ - (anyInput_ ? 1 : 0);
-    if (owed > 0) {
-        char wait[64];
-        std::snprintf(wait, sizeof wait, "wait %.6f\n", owed / 60.0);
-        text_ += wait;
-    }
-    text_ += line + "\n";
+    text_ += waitLine(framesSinceInput_, anyInput_) + line + "\n";
     framesSinceInput_ = 0;
     anyInput_ = true;
 }
 
+std::string ScriptRecorder::text() const {
+    // The frames after the last input too, so that the replay lasts as long as the run did.
+    return text_ + waitLine(framesSinceInput_, anyInput_);
+}
+
 bool ScriptRecorder::save(const std::string& path) const {
     std::ofstream out(path);
-    out << text_;
+    out << text();
     return bool(out);
 }
 

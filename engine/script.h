@@ -20,7 +20,22 @@ namespace engine {
 class Director;
 
 struct ScriptCommand {
-    enum Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Shot, Resize, Background, Foreground, Quit } kind;
+    enum Kind {
+        Wait,
+        Down,
+        Move,
+        Up,
+        Tap,
+        Drag,
+        KeyBack,
+        PlatformKey, // a key pressed and released through SDL's queue, as the keyboard sends it
+        Shot,
+        Resize,
+        Background,
+        Foreground,
+        ContextLoss,
+        Quit
+    } kind;
     Vec2 a, b;
     double seconds = 0;
     std::string file;
@@ -50,12 +65,15 @@ class ScriptRunner {
 };
 
 // Records the input the director receives, in window pixels, as a script that replays it: each input
-// command takes one frame when played, so the waits in between are shortened by that frame.
+// command takes one frame when played, so the waits in between are shortened by that frame. The script
+// starts with the window's size ("resize W H"), so that a replay in a window of another size taps where
+// the recording did.
 class ScriptRecorder {
   public:
+    void start(Size window);             // the window's size as recording starts, the script's first command
     void frame();                        // a frame has been stepped
     void input(const std::string& line); // "down X Y", "move X Y", "up X Y", "key back", "resize W H"
-    const std::string& text() const { return text_; }
+    std::string text() const;            // the script so far, up to the last frame stepped
     bool save(const std::string& path) const;
 
   private:

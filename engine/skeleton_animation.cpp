@@ -10,14 +10,6 @@
 namespace engine {
 
 SkeletonAnimation::SkeletonAnimation(const std::string& jsonFile, const std::string& atlasFile, float scale) {
-    FileUtils& files = FileUtils::instance();
-    const auto json = files.readText(jsonFile);
-    const auto atlas = files.readText(atlasFile);
-    if (!json || !atlas) {
-        logWarningOnce("skeleton", jsonFile,
-                       "skeleton \"" + jsonFile + "\" or its atlas \"" + atlasFile + "\" not found");
-        return;
-    }
     TextureCache& cache = Director::instance().textureCache();
     // A page without a size line is measured by loading its picture, which the node keeps anyway.
     const SkeletonPageSize pageSize = [&cache](const AtlasPage& page, int& width, int& height) {
@@ -27,7 +19,7 @@ SkeletonAnimation::SkeletonAnimation(const std::string& jsonFile, const std::str
         height = t->height();
         return true;
     };
-    SkeletonData data = loadSkeleton(*json, *atlas, scale, jsonFile, pageSize);
+    SkeletonData data = loadSkeletonFiles(jsonFile, atlasFile, scale, pageSize);
     if (!data.valid()) return; // the reader has warned
     for (size_t i = 0; i < data.pages.size(); ++i)
         pages_.push_back(cache.addImage(data.pages[i], data.premultipliedPages[i]));
@@ -55,6 +47,20 @@ void SkeletonAnimation::onEnter() {
     if (state_ && !isScheduled("skeleton")) schedule("skeleton", [this](float dt) { state_->update(dt); });
 }
 
+namespace {
+
+// Every page is premultiplied once it is a texture (a straight page when it is loaded, a "pma" page as it
+// is), so each mode takes its premultiplied blend function, in SkeletonBlend's order.
+constexpr uint32_t kOne = 1, kOneMinusSrcColor = 0x0301, kOneMinusSrcAlpha = 0x0303, kDstColor = 0x0306;
+constexpr BlendFunc kBlendFuncs[] = {
+    {kOne, kOneMinusSrcAlpha},      // normal
+    {kOne, kOne},                   // additive
+    {kDstColor, kOneMinusSrcAlpha}, // multiply
+    {kOne, kOneMinusSrcColor},      // screen
+};
+
+} // namespace
+
 void SkeletonAnimation::draw(Renderer& renderer, const Affine& m, uint8_t opacity) {
     if (!state_ || opacity == 0) return;
     state_->computeDrawList(drawList_);
@@ -74,11 +80,11 @@ void SkeletonAnimation::draw(Renderer& renderer, const Affine& m, uint8_t opacit
             return Vertex{p.x, p.y, r, g, b, al, uv.x, uv.y};
         };
         // Regions and meshes alike go out as the triangle lists the draw list holds; the renderer merges
-        // consecutive ones on the same pages into one batch.
+        // consecutive ones of one blend mode into one batch.
         vertices_.clear();
         for (size_t k = 0; k < item.vertexCount; ++k) vertices_.push_back(vertex(k));
-        renderer.drawTriangles(tex, BlendFunc{}, nullptr, vertices_.data(), vertices_.size(),
-                               drawList_.indices.data() + item.firstIndex, item.indexCount);
+        renderer.drawTriangles(tex, kBlendFuncs[size_t(item.blend)], nullptr, vertices_.data(),
+                               vertices_.size(), drawList_.indices.data() + item.firstIndex, item.indexCount);
     }
 }
 

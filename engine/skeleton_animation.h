@@ -1,9 +1,10 @@
 // SkeletonAnimation: a skeletal animation (skeleton JSON with its text atlas) shown as a node.
 //
 // One track: a named animation, looping or not, and a skin over the default one. The skeleton's origin
-// sits at the node's position. Atlas pages marked premultiplied are drawn as they are; pages without a
-// size line take their picture's. Malformed or missing files give a node that shows nothing, with one
-// warning.
+// sits at the node's position. Atlas pages are the pictures beside the atlas file; pages marked
+// premultiplied are drawn as they are, pages without a size line take their picture's. Each slot draws
+// with its blend mode (normal, additive, multiply, screen). Malformed or missing files give a node that
+// shows nothing, with one warning.
 #pragma once
 
 #include <memory>

@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/file_utils.h"
 #include "engine/gl_state.h"
+#include "engine/log.h"
 
 #include <algorithm>
 #include <vector>
@@ -91,6 +93,20 @@ std::shared_ptr<Texture> Texture::fromPrepared(Prepared picture, const std::stri
     t->id_ = makeGlTexture();
     t->name_ = name;
     t->upload(picture);
+    t->copy_ = std::move(picture);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromFile(Prepared picture, const std::string& file,
+                                           bool filePremultiplied) {
+    if (picture.empty()) return nullptr;
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->id_ = makeGlTexture();
+    t->name_ = file;
+    t->origin_ = Origin::File;
+    t->file_ = file;
+    t->filePremultiplied_ = filePremultiplied;
+    t->upload(picture);
     return t;
 }
 
@@ -119,8 +135,45 @@ std::shared_ptr<Texture> Texture::forRendering(int width, int height) {
     t->kept_ = {0, 0, width, height};
     t->bottomRowFirst_ = true;
     t->name_ = "<render target>";
+    t->origin_ = Origin::RenderTarget;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     return t;
+}
+
+void Texture::contextLost() {
+    id_ = 0;
+}
+
+void Texture::contextRestored() {
+    id_ = makeGlTexture();
+    switch (origin_) {
+    case Origin::Copy:
+        upload(copy_);
+        break;
+    case Origin::RenderTarget:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        break;
+    case Origin::File: {
+        Image image;
+        if (const auto bytes = FileUtils::instance().readBytes(file_))
+            image = decodeImage(bytes->data(), bytes->size(), file_.c_str());
+        if (image.empty()) {
+            // Gone from disk since it was read: clear rather than whatever GL left under the name.
+            logWarning("texture", "\"" + file_ + "\" cannot be read again after the GL context was lost");
+            image.width = image.height = 1;
+            image.pixels = {0, 0, 0, 0};
+        }
+        if (filePremultiplied_) image.premultiplied = true;
+        const int width = width_, height = height_;
+        upload(prepare(std::move(image)));
+        // Sprites were laid out with the size read first; a file that changed meanwhile keeps it.
+        if (width_ != width || height_ != height) {
+            width_ = width, height_ = height;
+            kept_ = {0, 0, width, height};
+        }
+        break;
+    }
+    }
 }
 
 Texture::~Texture() {

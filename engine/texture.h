@@ -6,6 +6,10 @@
 // stay those of the whole picture, and texture coordinates given over the whole picture are mapped onto
 // the kept part by keptU() / keptV(). The renderer does that for every quad it is given, so a draw
 // outside the kept part samples the clear border, just as it sampled clear pixels before.
+//
+// After a lost GL context a texture makes itself again: one read from a file reads it again, any other
+// keeps a copy of its picture for that, and a render target gets empty storage (its render texture puts
+// its pixels back).
 #pragma once
 
 #include <cstdint>
@@ -13,11 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/gl_resource.h"
 #include "engine/image.h"
 
 namespace engine {
 
-class Texture {
+class Texture : public GLResource {
   public:
     enum class Keep { ColouredPart, Whole };
     // A picture premultiplied and cut down to the part a texture keeps, ready to upload. Making one is
@@ -29,13 +34,17 @@ class Texture {
         bool empty() const { return keptWidth <= 0 || keptHeight <= 0; }
     };
     static Prepared prepare(Image image, Keep keep = Keep::ColouredPart);
+    // A picture made at run time: a copy is kept to survive a lost context.
     static std::shared_ptr<Texture> fromPrepared(Prepared picture, const std::string& name = "");
+    // A picture read from `file` (through the asset search path), which a lost context reads again.
+    static std::shared_ptr<Texture> fromFile(Prepared picture, const std::string& file,
+                                             bool filePremultiplied);
     // From a decoded picture (premultiplied here if it is not yet). Needs a current GL context.
     static std::shared_ptr<Texture> fromImage(Image image, const std::string& name = "",
                                               Keep keep = Keep::ColouredPart);
     // An empty RGBA texture to render into (row 0 at the bottom, as GL writes it).
     static std::shared_ptr<Texture> forRendering(int width, int height);
-    ~Texture();
+    ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -59,6 +68,13 @@ class Texture {
   private:
     Texture() = default;
     void upload(const Prepared& picture);
+    void contextLost() override;
+    void contextRestored() override;
+    enum class Origin { Copy, File, RenderTarget };
+    Origin origin_ = Origin::Copy;
+    Prepared copy_;    // Origin::Copy: the picture as uploaded
+    std::string file_; // Origin::File
+    bool filePremultiplied_ = false;
     struct Kept {
         int x = 0, y = 0, width = 0, height = 0;
     };

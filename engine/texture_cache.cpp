@@ -43,7 +43,7 @@ TexturePtr TextureCache::addImage(const std::string& file, bool filePremultiplie
     Image image = decodeImage(bytes->data(), bytes->size(), file.c_str());
     if (image.empty()) return refuseUndecodable(file, fingerprint);
     if (filePremultiplied) image.premultiplied = true;
-    TexturePtr t = Texture::fromImage(std::move(image), file);
+    TexturePtr t = Texture::fromFile(Texture::prepare(std::move(image)), file, filePremultiplied);
     if (t) textures_[key] = t;
     return t;
 }
@@ -113,7 +113,7 @@ TexturePtr TextureCache::install(TexturePreparer::Result r, bool hold) {
     }
     if (auto it = textures_.find(r.file); it != textures_.end()) return it->second; // loaded meanwhile
     const std::string file = r.file;
-    TexturePtr t = Texture::fromPrepared(std::move(r.picture), file);
+    TexturePtr t = Texture::fromFile(std::move(r.picture), file, false); // workers read straight files
     if (!t) return nullptr;
     textures_[file] = t;
     if (hold) held_.push_back(t);

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "engine/director.h"
-#include "engine/log.h"
 
 namespace engine::trace {
 
@@ -30,7 +29,6 @@ void emit(const std::string& body) {
 bool open(const std::string& path) {
     close();
     out = std::fopen(path.c_str(), "w");
-    if (!out) logWarning("trace", "cannot write the trace file " + path);
     return out != nullptr;
 }
 
@@ -106,6 +104,10 @@ void file(const std::string& path) {
 
 void missing(const std::string& f) {
     emit("\"ev\":\"missing\",\"file\":" + jsonString(f));
+}
+
+void glContext(int lostSoFar) {
+    emit("\"ev\":\"gl-context\",\"restored\":" + std::to_string(lostSoFar));
 }
 
 } // namespace engine::trace

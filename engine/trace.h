@@ -6,6 +6,7 @@
 //   {"t":3.10,"ev":"host","call":"showPopupAds","args":[]}   {"t":4,"ev":"link","url":"https://..."}
 //   {"t":5.00,"ev":"file","path":"/.../screenshot1.png"}
 //   {"t":5.00,"ev":"missing","file":"no_such.png"}   an asset that could not be loaded (once per file)
+//   {"t":6.00,"ev":"gl-context","restored":1}      a lost GL context was made again (the count so far)
 // "t" is game time in seconds since launch. Off unless a file is opened; tests may also listen.
 #pragma once
 
@@ -16,7 +17,7 @@
 namespace engine {
 
 namespace trace {
-bool open(const std::string& path); // false (with a warning) when the file cannot be written
+bool open(const std::string& path); // false when the file cannot be written (the caller says so)
 void close();
 // Every traced line also goes to the listener, if any (tests).
 void setListener(std::function<void(const std::string& jsonLine)> listener);
@@ -30,6 +31,7 @@ void host(const std::string& call, const std::vector<std::string>& args);
 void link(const std::string& url);
 void file(const std::string& path);
 void missing(const std::string& file);
+void glContext(int lostSoFar);
 
 std::string jsonString(const std::string& s); // quoted and escaped
 } // namespace trace

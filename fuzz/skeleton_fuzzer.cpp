@@ -1,9 +1,12 @@
 // Skeleton JSON with its atlas. The input is the JSON, then a line "%%atlas%%", then the atlas; without
 // that line the whole input is the JSON and the atlas is a small fixed one, so the JSON side gets far.
+// What loads is posed too (its constraints in order, every skin, a few steps of its first animations).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
+#include "engine/skeleton/skeleton_animation_state.h"
 #include "engine/skeleton/skeleton_data.h"
 
 namespace {
@@ -35,6 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view json = cut == std::string_view::npos ? input : input.substr(0, cut);
     const std::string_view atlas =
         cut == std::string_view::npos ? kFixedAtlas : input.substr(cut + kSeparator.size());
-    engine::loadSkeleton(json, atlas, 0.5f, "fuzz.json");
+    engine::SkeletonData skeleton = engine::loadSkeleton(json, atlas, 0.5f, "fuzz.json");
+    if (!skeleton.valid()) return 0;
+    engine::SkeletonAnimationState state(std::move(skeleton));
+    engine::SkeletonDrawList list;
+    const engine::SkeletonData& d = state.data();
+    for (size_t skin = 0; skin < d.skins.size() && skin < 3; ++skin) {
+        state.setSkin(d.skins[skin].name);
+        for (size_t a = 0; a < d.animations.size() && a < 3; ++a) {
+            state.setAnimation(d.animations[a].name, true);
+            for (float dt : {0.0f, 0.3f, 0.7f}) {
+                state.update(dt);
+                state.computeDrawList(list);
+            }
+        }
+    }
     return 0;
 }

@@ -21,7 +21,7 @@ JOBS=${JOBS:-2}
 RECIPE=1
 
 for tool in emcc emcmake emconfigure emmake cmake apt-get dpkg-source; do
-  command -v $tool >/dev/null || { echo "build-web: $tool is missing; tools/install-deps.sh installs it" >&2; exit 1; }
+  command -v $tool >/dev/null || { echo "build-web: $tool is missing; tools/install-deps.sh web installs it" >&2; exit 1; }
 done
 # emcc's optimiser loads node modules that only Debian's nodejs has on its default path.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

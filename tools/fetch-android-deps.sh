@@ -78,14 +78,16 @@ for abi in $abis; do
         cmake -S "$deps/src/$name" -B "$deps/build/$abi/$name" $generator \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DANDROID_ABI="$abi" -DANDROID_PLATFORM="android-$api" \
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-            -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@" ||
+            -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+            -DANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES=ON "$@" ||
             fail "$name ($abi): configure failed"
         cmake --build "$deps/build/$abi/$name" -j4 || fail "$name ($abi): build failed"
         cmake --install "$deps/build/$abi/$name" || fail "$name ($abi): install failed"
     }
     build mbedtls -DENABLE_TESTING=OFF -DENABLE_PROGRAMS=OFF -DMBEDTLS_FATAL_WARNINGS=OFF \
         -DUSE_SHARED_MBEDTLS_LIBRARY=OFF -DUSE_STATIC_MBEDTLS_LIBRARY=ON
-    # Android keeps its trusted certificates one file each in /system/etc/security/cacerts.
+    # Android keeps its trusted certificates one file each in a directory; the game names the one to use
+    # at run time (the updatable store under /apex where it exists), so this is only curl's fallback.
     build curl -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
         -DBUILD_LIBCURL_DOCS=OFF -DBUILD_MISC_DOCS=OFF -DENABLE_CURL_MANUAL=OFF \
         -DCURL_USE_MBEDTLS=ON -DCURL_USE_OPENSSL=OFF -DMBEDTLS_INCLUDE_DIRS="$prefix/include" \

@@ -26,7 +26,7 @@ LIPS_C = (390.0, 365.0)
 NOSE_TIP = (390.0, 440.0)
 NOSE_RING_C = (414.0, 420.0)
 BINDI_C = (390.0, 612.0)
-EARLOBES = ((200.0, 430.0), (580.0, 430.0))
+EARLOBES = ((200.0, 430.0), (565.0, 430.0))  # under the sparkles the makeup scene puts at x 200 and 565
 CHEEKS = ((290.0, 425.0), (492.0, 425.0))
 NECK = (330.0, 450.0)  # x range
 

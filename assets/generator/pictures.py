@@ -57,14 +57,16 @@ def bg(ctx, w, h, arg):
         x = 40 + k * (w - 80) / 12
         y = 70 + 40 * math.sin(k * math.pi / 12)
         flower(ctx, x, y, 22, PALETTE[1 + k % 8], GOLD)
+    # The beads end above row 180, clear of the groom's turban (its top at about row 197 as the dress-up
+    # and the final scene show this picture).
     for k in range(9):
         x = 80 + k * (w - 160) / 8
         ctx.move_to(x, 0)
-        ctx.line_to(x, 150 + 30 * (k % 3))
+        ctx.line_to(x, 110 + 22 * (k % 3))
         rgb(ctx, GOLD, 0.7)
         ctx.set_line_width(3)
         ctx.stroke()
-        fill_ellipse(ctx, x, 160 + 30 * (k % 3), 12, 12, (1.0, 0.85, 0.3))
+        fill_ellipse(ctx, x, 120 + 22 * (k % 3), 12, 12, (1.0, 0.85, 0.3))
     rgb(ctx, shade(bottom, 0.8), 0.6)
     ctx.rectangle(0, h * 0.86, w, h * 0.14)
     ctx.fill()
@@ -299,12 +301,15 @@ def title(ctx, w, h, arg):
 @painter("panel")
 def panel(ctx, w, h, arg):
     """panel:STYLE  strips, side panels and boards."""
-    colour = {"strip": (0.55, 0.25, 0.45), "side": (0.95, 0.85, 0.92), "popup": (0.98, 0.92, 0.85),
-              "tray": (0.75, 0.45, 0.2)}[arg]
-    rounded_rect(ctx, 3, 3, w - 6, h - 6, min(w, h) * 0.15)
+    # side_inset: a side panel whose first 26 columns stay clear, so that where it stands in the makeup
+    # scene (its left edge at x 575) the bride's right earring (up to x 597) still shows beside it.
+    left = 26 if arg == "side_inset" else 0
+    colour = {"strip": (0.55, 0.25, 0.45), "side": (0.95, 0.85, 0.92), "side_inset": (0.95, 0.85, 0.92),
+              "popup": (0.98, 0.92, 0.85), "tray": (0.75, 0.45, 0.2)}[arg]
+    rounded_rect(ctx, left + 3, 3, w - left - 6, h - 6, min(w - left, h) * 0.15)
     fill_stroke(ctx, colour, GOLD, 5)
-    if arg == "side":
-        rounded_rect(ctx, 14, 20, w - 28, h - 40, 14)
+    if arg in ("side", "side_inset"):
+        rounded_rect(ctx, left + 14, 20, w - left - 28, h - 40, 14)
         rgb(ctx, WHITE, 0.7)
         ctx.fill()
     if arg == "strip":
@@ -971,9 +976,11 @@ def spa_item(ctx, w, h, arg):
         rgb(ctx, WHITE)
         ctx.fill()
     elif arg == "plate":
-        ellipse(ctx, cx, h * 0.55, w * 0.47, h * 0.4)
+        # Seen from above at a slant, in the upper part of the picture under the slices: the picture's
+        # top stands above the strip's border, the plate itself stays inside the strip.
+        ellipse(ctx, cx, h * 0.6, w * 0.47, h * 0.27)
         fill_stroke(ctx, WHITE, (0.6, 0.6, 0.7), 4)
-        ellipse(ctx, cx, h * 0.55, w * 0.36, h * 0.3)
+        ellipse(ctx, cx, h * 0.6, w * 0.36, h * 0.19)
         outline(ctx, (0.8, 0.8, 0.9), 3)
     elif arg == "lemon":
         r = w / 2 - 3

@@ -51,7 +51,7 @@ def recipe_wav(tmp, recipe):
         return mix(tmp, "chime", [a, b])
     elif kind == "arpeggio":
         f = float(arg)
-        return notes(tmp, "arp", [(f, 0.12), (f * 1.26, 0.12), (f * 1.5, 0.35)], "triangle", -6)
+        return notes(tmp, "arp", [(f, 0.12), (f * 1.26, 0.12), (f * 1.5, 0.35)], "triangle", -12)
     elif kind == "sweep":
         sox(out, "synth", "0.5", "sine", arg + "-1600", "fade", "q", "0.01", "0.5", "0.2", "gain", "-6")
     elif kind == "shutter":
@@ -61,7 +61,9 @@ def recipe_wav(tmp, recipe):
         sox(out, "synth", "0.35", "pinknoise", "fade", "h", "0.15", "0.35", "0.2", "bandpass", "800", "400",
             "gain", "-3")
     elif kind == "pop":
-        sox(out, "synth", "0.09", "sine", "600-120", "fade", "q", "0.001", "0.09", "0.07", "gain", "-3")
+        # Quiet enough that six of them (a fast swipe over the spa's pimples bursts one a frame) with the
+        # completion's arpeggio and voice on top stay below full scale.
+        sox(out, "synth", "0.09", "sine", "600-120", "fade", "q", "0.001", "0.09", "0.07", "gain", "-17")
     elif kind.startswith("loop_"):
         noise, length, shaping = {
             "loop_scrub": ("brownnoise", 2.0, ["tremolo", "6", "70", "bandpass", "1500", "800"]),

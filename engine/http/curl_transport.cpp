@@ -1,4 +1,5 @@
 // The HTTP client's transport everywhere but the web: libcurl, one worker thread a lane.
+#include "engine/http/certificate_store.h"
 #include "engine/http/http_lane.h"
 
 #include "engine/log.h"
@@ -131,6 +132,8 @@ HttpResponse perform(CURLM* multi, const HttpRequest& request, const HttpTimeout
     require(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects), "redirect limit");
     require(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L), "TLS peer verification");
     require(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L), "TLS host verification");
+    if (const std::string certificates = trustedCertificateDirectory(); !certificates.empty())
+        require(curl_easy_setopt(easy, CURLOPT_CAPATH, certificates.c_str()), "trusted certificates");
     require(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L), "no signals");
     require(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connect.count())),
             "connect timeout");

@@ -312,16 +312,18 @@ float meanLiveLifespan(const ParticleConfig& config) {
 float effectiveEmissionRate(const ParticleConfig& config) {
     double rate = config.emissionRate;
     if (!(rate >= 0)) { // negative or NaN: not given
-        const double life = meanLiveLifespan(config);
+        // The editors' convention, whatever the variance: authors tune short bursts against it.
+        const double lifespan = config.particleLifespan;
+        const double life = lifespan > 0 ? lifespan : meanLiveLifespan(config);
         rate = life > 0 ? double(config.maxParticles) / life : 0.0;
     }
     return std::isfinite(rate) && rate > 0 ? static_cast<float>(std::min(rate, 1e6)) : 0.0f;
 }
 
-ParticleConfig parseParticleConfig(const std::string& xmlText, const char* nameForLog) {
+ParticleConfig parseParticleConfig(const std::string& text, const char* nameForLog) {
     const std::string name = nameForLog && *nameForLog ? nameForLog : "(particle effect)";
     try {
-        const PlistResult plist = parsePlist(xmlText);
+        const PlistResult plist = parsePlist(text);
         if (!plist.ok) {
             logWarning(kModule, name + ": not a property list (" + plist.error + "); the effect stays empty");
             return {};

@@ -1,4 +1,4 @@
-// The definition of a particle effect, read from a ".plist" particle file.
+// The definition of a particle effect, read from a ".plist" particle file (an XML or a binary property list).
 //
 // Contract: parseParticleConfig and loadParticleConfig never throw. A file that cannot be read or is not
 // a property list with a top-level dict gives a config with valid=false (an effect that emits nothing)
@@ -74,12 +74,13 @@ struct ParticleConfig {
 // 2 s gives 0.5 s.
 float meanLiveLifespan(const ParticleConfig& config);
 
-// Particles per second: the file's emissionRate, or else maxParticles / meanLiveLifespan, so that a
-// running effect just keeps its pool full. 0 when neither gives a finite positive rate (no particle can
+// Particles per second: the file's emissionRate, or else maxParticles / particleLifespan as the editors
+// compute it, whatever the variance. Only a lifespan of 0 (whose particles live by their variance alone)
+// takes maxParticles / meanLiveLifespan. 0 when neither gives a finite positive rate (no particle can
 // live, or the pool has no room).
 float effectiveEmissionRate(const ParticleConfig& config);
 
-ParticleConfig parseParticleConfig(const std::string& xmlText, const char* nameForLog);
+ParticleConfig parseParticleConfig(const std::string& text, const char* nameForLog);
 ParticleConfig loadParticleConfig(const std::string& path);
 
 } // namespace engine

@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "engine/number_text.h"
+#include "engine/particles/binary_plist.h"
 
 namespace engine {
+
+using plist_reading::appendUtf8;
 
 const PlistValue* PlistValue::find(std::string_view key) const {
     // Later entries win, as a property-list writer would only repeat a key by mistake and the last one
@@ -73,24 +76,6 @@ bool isSpace(char c) {
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == ':' || c == '-' || c == '.';
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Recursive descent over the text. Every method that can fail returns false after recording the first
@@ -382,9 +367,29 @@ class Reader {
 
 } // namespace
 
-PlistResult parsePlist(std::string_view xml) {
+PlistResult parsePlist(std::string_view text) {
     try {
-        return Reader(xml).run();
+        if (plist_reading::isBinaryPlist(text)) {
+            PlistResult result;
+            result.ok = plist_reading::parseBinaryPlist(text, result.root, result.error);
+            return result;
+        }
+        // Text editors on Windows save "Unicode" as UTF-16 after a byte-order mark.
+        const bool littleEndian = text.substr(0, 2) == "\xFF\xFE",
+                   bigEndian = text.substr(0, 2) == "\xFE\xFF";
+        if (littleEndian || bigEndian) {
+            if (text.size() % 2 != 0) {
+                PlistResult result;
+                result.error = "UTF-16 text of an odd number of bytes";
+                return result;
+            }
+            std::string utf8;
+            utf8.reserve(text.size());
+            plist_reading::appendUtf16(utf8, reinterpret_cast<const uint8_t*>(text.data()) + 2,
+                                       text.size() / 2 - 1, bigEndian);
+            return Reader(utf8).run();
+        }
+        return Reader(text).run();
     } catch (const std::exception& e) { // only allocation failure can get here
         PlistResult result;
         result.error = e.what();

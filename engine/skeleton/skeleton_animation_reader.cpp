@@ -86,6 +86,25 @@ bool SkeletonJsonReader::readKeys(const Json& keys, SkeletonTimeline& timeline, 
             key.value[0] = c.r, key.value[1] = c.g, key.value[2] = c.b, key.value[3] = c.a;
             break;
         }
+        case SkeletonTimelineKind::Ik: {
+            bool bendPositive = true, compress = false, stretch = false;
+            float softness = 0;
+            ok = number(map, "mix", 1, key.value[0], where) &&
+                 boolean(map, "bendPositive", true, bendPositive, where) &&
+                 number(map, "softness", 0, softness, where) &&
+                 boolean(map, "compress", false, compress, where) &&
+                 boolean(map, "stretch", false, stretch, where);
+            key.value[1] = bendPositive ? 1 : -1;
+            if (softness != 0 || compress || stretch)
+                unsupported_.insert("ik softness, compress and stretch");
+            break;
+        }
+        case SkeletonTimelineKind::Transform:
+            ok = number(map, "rotateMix", 1, key.value[0], where) &&
+                 number(map, "translateMix", 1, key.value[1], where) &&
+                 number(map, "scaleMix", 1, key.value[2], where) &&
+                 number(map, "shearMix", 1, key.value[3], where);
+            break;
         case SkeletonTimelineKind::Deform: {
             // The key's offsets, placed at "offset" in an otherwise zero list as long as the mesh's.
             float offset = 0;
@@ -136,8 +155,7 @@ bool SkeletonJsonReader::readAnimation(const std::string& name, const Json& map)
     SkeletonAnimationData animation;
     animation.name = name;
     for (const auto& [key, what] :
-         {std::pair{"ik", "ik constraints"}, std::pair{"transform", "transform constraints"},
-          std::pair{"paths", "path constraints"}, std::pair{"path", "path constraints"},
+         {std::pair{"paths", "path constraints"}, std::pair{"path", "path constraints"},
           std::pair{"drawOrder", "draw order timelines"}, std::pair{"draworder", "draw order timelines"}}) {
         const auto it = map.FindMember(key);
         if (it != map.MemberEnd() && !(it->value.IsObject() && it->value.ObjectEmpty()) &&
@@ -148,6 +166,7 @@ bool SkeletonJsonReader::readAnimation(const std::string& name, const Json& map)
         const auto it = map.FindMember(key);
         if (it != map.MemberEnd() && !readDeform(name, it->value, animation)) return false;
     }
+    if (!readConstraintTimelines(name, map, animation)) return false;
 
     // The timelines of bones and of slots: by target name, then by timeline name. A bone timeline this
     // reader does not know is an error; a slot's is left out and reported as unsupported.

@@ -11,6 +11,17 @@
 // (translation, then rotation with shear, then scale). The skeleton's own space has y up; draw it at the
 // owning node's transform.
 //
+// Constraints then act in the editor's order: by their order number (IK before transform at equal
+// numbers), each once its target and its bones' parents are posed, the children of the bones it moved
+// posed again after it. IK turns one bone to point at its target, or a parent and its child so that the
+// child's tip reaches the target (the child bending counter-clockwise from its parent when bendPositive,
+// in the space of the parent's parent; a target out of reach straightens the chain toward it); mix
+// blends each bone between its own rotation and the constraint's. With a parent scaled unevenly (or
+// sheared) two-bone IK is approximate: its child's turn is taken as a plain rotation. A transform
+// constraint moves each bone's world rotation, position, scale and shear toward the target's (plus
+// offsets) by its four mixes. IK and transform timelines replace the mixes (and the bend); a constraint
+// that needs a skin applies while the skin shown lists it.
+//
 // Nothing here allocates per frame once the output vector has grown to size, and nothing throws. A state
 // over an invalid SkeletonData is usable and produces no quads.
 #pragma once
@@ -18,6 +29,7 @@
 #include "engine/math.h"
 #include "engine/skeleton/skeleton_data.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +41,7 @@ namespace engine {
 struct SkeletonDrawList {
     struct Item {
         int page = 0;
+        SkeletonBlend blend = SkeletonBlend::Normal; // the slot's
         Color4F color; // slot colour times attachment colour, straight (not premultiplied) alpha
         size_t firstVertex = 0, vertexCount = 0;
         size_t firstIndex = 0, indexCount = 0; // indices count from the item's first vertex
@@ -92,16 +105,35 @@ class SkeletonAnimationState {
     void computeDrawList(SkeletonDrawList& out) const;
 
   private:
+    // One step of posing: a bone's world transform from its parent's, or a constraint.
+    struct UpdateStep {
+        enum class Kind : uint8_t { Bone, Ik, Transform } kind;
+        int index;
+    };
     void pose();
+    void buildUpdateOrder();                 // for the constraints that apply under the skin shown
     int resolve(int slot, int nameId) const; // index into the slot's attachments, -1 for none
+    const Affine& parentWorld(size_t bone) const;
+    void updateWorld(size_t bone);          // from its applied values
+    SkeletonBonePose& applied(size_t bone); // its applied values, read back from its world if moved there
+    void applyIk(size_t constraint);
+    void aimOneBone(size_t bone, Vec2 target, float mix);
+    void bendTwoBones(size_t parent, size_t child, Vec2 target, float bend, float mix);
+    void applyTransform(size_t constraint);
 
     std::shared_ptr<const SkeletonData> data_;
     int animation_ = -1;
     std::string name_;
     bool loop_ = false;
-    double trackTime_ = 0; // double: a loop that runs for hours still wraps exactly
-    std::vector<SkeletonBonePose> bones_;
+    double trackTime_ = 0;                  // double: a loop that runs for hours still wraps exactly
+    std::vector<SkeletonBonePose> bones_;   // local values after the animation
+    std::vector<SkeletonBonePose> applied_; // local values the world transform was made from
+    std::vector<char> appliedValid_;        // false once a constraint moved the world transform itself
     std::vector<Affine> world_;
+    std::vector<UpdateStep> order_;
+    std::vector<float> ikMix_, ikBend_; // per IK constraint, in this pose
+    std::vector<std::array<float, 4>>
+        transformMix_; // per transform constraint: rotate, translate, scale, shear
     std::vector<int> attachments_;
     std::vector<Color4F> colors_;
     int skin_ = 0; // index into the data's skins; 0 is the default skin

@@ -1,6 +1,7 @@
 #include "engine/skeleton/skeleton_data.h"
 
 #include "engine/file_utils.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/skeleton/skeleton_json_reader.h"
 
@@ -44,14 +45,28 @@ int SkeletonData::findSlot(std::string_view name) const {
     return -1;
 }
 
+int SkeletonData::findIkConstraint(std::string_view name) const {
+    for (size_t i = 0; i < ikConstraints.size(); ++i)
+        if (ikConstraints[i].name == name) return int(i);
+    return -1;
+}
+
+int SkeletonData::findTransformConstraint(std::string_view name) const {
+    for (size_t i = 0; i < transformConstraints.size(); ++i)
+        if (transformConstraints[i].name == name) return int(i);
+    return -1;
+}
+
 int SkeletonData::findAnimation(std::string_view name) const {
     for (size_t i = 0; i < animations.size(); ++i)
         if (animations[i].name == name) return int(i);
     return -1;
 }
 
-SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText, float scale,
-                          const std::string& nameForLog, const SkeletonPageSize& pageSize) {
+namespace {
+
+SkeletonData load(std::string_view jsonText, std::string_view atlasText, const std::string& atlasDirectory,
+                  float scale, const std::string& nameForLog, const SkeletonPageSize& pageSize) {
     auto malformed = [&](const std::string& why) {
         logWarning(kModule, nameForLog + ": " + why + "; the skeleton stays empty");
         return SkeletonData{};
@@ -62,16 +77,8 @@ SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText,
 
     TextureAtlas atlas;
     std::string atlasError;
-    if (!parseTextureAtlas(atlasText, atlas, atlasError)) return malformed("atlas: " + atlasError);
-    for (size_t i = 0; i < atlas.pages.size(); ++i) {
-        if (atlas.pages[i].placed()) continue;
-        int width = 0, height = 0;
-        if (!pageSize || !pageSize(atlas.pages[i], width, height))
-            return malformed("atlas page " + atlas.pages[i].name +
-                             " has no size line and its picture cannot be read");
-        if (!placeAtlasPage(atlas, int(i), width, height, atlasError))
-            return malformed("atlas: " + atlasError);
-    }
+    if (!readTextureAtlas(atlasText, atlasDirectory, pageSize, atlas, atlasError))
+        return malformed("atlas: " + atlasError);
 
     rapidjson::Document doc;
     // Iterative parsing: nesting depth costs heap, not stack, so a hostile file cannot overflow it.
@@ -94,7 +101,25 @@ SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText,
     return data;
 }
 
-SkeletonData loadSkeletonFiles(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+// A page picture's size read from the picture itself, through the search path.
+bool pictureSize(const AtlasPage& page, int& width, int& height) {
+    const std::optional<std::vector<uint8_t>> bytes = FileUtils::instance().readBytes(page.name);
+    if (!bytes) return false;
+    const Image picture = decodeImage(bytes->data(), bytes->size(), page.name.c_str());
+    width = picture.width;
+    height = picture.height;
+    return !picture.empty();
+}
+
+} // namespace
+
+SkeletonData loadSkeleton(std::string_view jsonText, std::string_view atlasText, float scale,
+                          const std::string& nameForLog, const SkeletonPageSize& pageSize) {
+    return load(jsonText, atlasText, "", scale, nameForLog, pageSize);
+}
+
+SkeletonData loadSkeletonFiles(const std::string& jsonFile, const std::string& atlasFile, float scale,
+                               const SkeletonPageSize& pageSize) {
     const FileUtils& files = FileUtils::instance();
     const std::optional<std::string> json = files.readText(jsonFile);
     const std::optional<std::string> atlas = json ? files.readText(atlasFile) : std::nullopt;
@@ -103,7 +128,7 @@ SkeletonData loadSkeletonFiles(const std::string& jsonFile, const std::string& a
                    (json ? atlasFile : jsonFile) + ": cannot read the file; the skeleton stays empty");
         return {};
     }
-    return loadSkeleton(*json, *atlas, scale, jsonFile);
+    return load(*json, *atlas, directoryOf(atlasFile), scale, jsonFile, pageSize ? pageSize : pictureSize);
 }
 
 } // namespace engine

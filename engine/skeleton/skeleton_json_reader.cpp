@@ -102,18 +102,15 @@ bool SkeletonJsonReader::read(const Json& root) {
         out_.premultipliedPages.push_back(page.premultipliedAlpha);
     }
     if (!readSkeletonInfo(root)) return false;
-    for (const auto& [key, what] :
-         {std::pair{"ik", "ik constraints"}, std::pair{"transform", "transform constraints"},
-          std::pair{"path", "path constraints"}}) {
-        const auto it = root.FindMember(key);
-        if (it != root.MemberEnd() && !(it->value.IsArray() && it->value.Empty())) unsupported_.insert(what);
-    }
+    const auto paths = root.FindMember("path");
+    if (paths != root.MemberEnd() && !(paths->value.IsArray() && paths->value.Empty()))
+        unsupported_.insert("path constraints");
     const auto bones = root.FindMember("bones");
     if (bones == root.MemberEnd()) return fail("no bones");
-    if (!readBones(bones->value)) return false;
+    if (!readBones(bones->value) || !readConstraints(root)) return false;
     const auto slots = root.FindMember("slots");
     if (slots != root.MemberEnd() && !readSlots(slots->value)) return false;
-    out_.skins.push_back({"default", {}});
+    out_.skins.emplace_back().name = "default";
     skinEntries_.emplace_back();
     const auto skins = root.FindMember("skins");
     if (skins != root.MemberEnd() && !readSkins(skins->value)) return false;
@@ -216,7 +213,19 @@ bool SkeletonJsonReader::readSlots(const Json& slots) {
         if (!optionalString(map, "dark", dark, slot.name) || !optionalString(map, "blend", blend, slot.name))
             return false;
         if (dark) unsupported_.insert("two-colour tinting");
-        if (blend && *blend != "normal") unsupported_.insert("blend modes other than normal");
+        if (blend) {
+            static constexpr std::pair<std::string_view, SkeletonBlend> kBlends[] = {
+                {"normal", SkeletonBlend::Normal},
+                {"additive", SkeletonBlend::Additive},
+                {"multiply", SkeletonBlend::Multiply},
+                {"screen", SkeletonBlend::Screen}};
+            const auto* found = std::find_if(std::begin(kBlends), std::end(kBlends),
+                                             [&](const auto& b) { return b.first == *blend; });
+            if (found == std::end(kBlends))
+                unsupported_.insert("blend mode \"" + *blend + "\"");
+            else
+                slot.blend = found->second;
+        }
         out_.slots.push_back(std::move(slot));
         setupAttachmentNames_.push_back(std::move(attachment));
     }
@@ -238,13 +247,16 @@ bool SkeletonJsonReader::readSkins(const Json& skins) {
         std::optional<std::string> name;
         if (!optionalString(skin, "name", name, "skin")) return false;
         if (!name) return fail("a skin has no name");
-        for (const char* part : {"bones", "ik", "transform", "path"}) {
+        for (const auto& [part, what] :
+             {std::pair{"bones", "skin bones"}, std::pair{"path", "path constraints"}}) {
             const auto it = skin.FindMember(part);
             if (it != skin.MemberEnd() && !(it->value.IsArray() && it->value.Empty()))
-                unsupported_.insert("skin bones and constraints");
+                unsupported_.insert(what);
         }
         const auto attachments = skin.FindMember("attachments");
         if (!readSkin(*name, attachments == skin.MemberEnd() ? nullptr : &attachments->value)) return false;
+        const int index = out_.findSkin(*name);
+        if (!readSkinConstraints(skin, out_.skins[size_t(index)])) return false;
     }
     return true;
 }
@@ -253,7 +265,7 @@ bool SkeletonJsonReader::readSkin(const std::string& name, const Json* attachmen
     int index = 0;
     if (name != "default") {
         if (out_.findSkin(name) >= 0) return fail("skin \"" + name + "\" appears twice");
-        out_.skins.push_back({name, {}});
+        out_.skins.emplace_back().name = name;
         skinEntries_.emplace_back();
         index = int(out_.skins.size()) - 1;
     } else if (defaultSeen_) {

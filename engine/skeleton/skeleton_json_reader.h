@@ -1,6 +1,7 @@
 // Reading a JSON skeleton export against its atlas, for loadSkeleton: bones, slots, skins and their
-// region attachments here; meshes in skeleton_mesh_reader.cpp; animations and their keys in
-// skeleton_animation_reader.cpp. Inner part of the skeleton loader, not for use elsewhere.
+// region attachments here; constraints in skeleton_constraint_reader.cpp; meshes in
+// skeleton_mesh_reader.cpp; animations and their keys in skeleton_animation_reader.cpp. Inner part of the
+// skeleton loader, not for use elsewhere.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -48,9 +49,19 @@ class SkeletonJsonReader {
     bool optionalString(const Json& object, const char* key, std::optional<std::string>& out,
                         const std::string& where);
     bool color(const Json& object, const char* key, Color4F& out, const std::string& where);
+    bool boolean(const Json& object, const char* key, bool fallback, bool& out, const std::string& where);
 
     bool readSkeletonInfo(const Json& root);
     bool readBones(const Json& bones);
+    // Constraints, in skeleton_constraint_reader.cpp.
+    bool readConstraints(const Json& root);
+    bool constraintHead(const Json& map, const std::string& kind, std::string& name, int& order, int& target,
+                        bool& skinRequired);
+    bool boneList(const Json& map, const std::string& where, std::vector<int>& out);
+    bool readIkConstraint(const Json& map);
+    bool readTransformConstraint(const Json& map);
+    bool readSkinConstraints(const Json& skinMap, SkeletonSkin& skin);
+    bool readConstraintTimelines(const std::string& animation, const Json& map, SkeletonAnimationData& out);
     bool readSlots(const Json& slots);
     bool readSkins(const Json& skins);
     bool readSkin(const std::string& name, const Json* attachments);

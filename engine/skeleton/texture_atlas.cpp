@@ -288,4 +288,30 @@ bool parseTextureAtlas(std::string_view text, TextureAtlas& out, std::string& er
     return false;
 }
 
+std::string directoryOf(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+bool readTextureAtlas(std::string_view text, const std::string& directory, const AtlasPageSize& pageSize,
+                      TextureAtlas& out, std::string& error) {
+    if (!parseTextureAtlas(text, out, error)) return false;
+    for (AtlasPage& page : out.pages)
+        if (!page.name.empty() && page.name[0] != '/') page.name = directory + page.name;
+    for (size_t i = 0; i < out.pages.size(); ++i) {
+        if (out.pages[i].placed()) continue;
+        int width = 0, height = 0;
+        if (!pageSize || !pageSize(out.pages[i], width, height)) {
+            error = "page " + out.pages[i].name + " has no size line and its picture cannot be read";
+            out = {};
+            return false;
+        }
+        if (!placeAtlasPage(out, int(i), width, height, error)) {
+            out = {};
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace engine

@@ -21,6 +21,7 @@
 
 #include "engine/math.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,5 +72,18 @@ bool parseTextureAtlas(std::string_view text, TextureAtlas& out, std::string& er
 // Gives a page without a size line the size of its picture and works out its regions' page coordinates.
 // False with a reason (and the atlas unchanged) when the size is not positive or a region lies outside.
 bool placeAtlasPage(TextureAtlas& atlas, int page, int width, int height, std::string& error);
+
+// The pixel size of a page's picture, for a page that gives none itself; false when it cannot be had.
+using AtlasPageSize = std::function<bool(const AtlasPage& page, int& width, int& height)>;
+
+// An atlas as it is read to be drawn, the same for every caller: parsed, each page named as the file
+// beside the atlas (`directory`, ending in '/', or "" for the search path's root, before the name as
+// written; an absolute name stays), and every page without a size line placed at its picture's size,
+// asked of `pageSize` under that name. False with a reason in `error` when the text is no atlas or a
+// page's size cannot be had.
+bool readTextureAtlas(std::string_view text, const std::string& directory, const AtlasPageSize& pageSize,
+                      TextureAtlas& out, std::string& error);
+// The directory part of a file name, up to and with its last '/'; "" when it has none.
+std::string directoryOf(const std::string& file);
 
 } // namespace engine

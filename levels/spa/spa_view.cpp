@@ -26,7 +26,7 @@ constexpr Vec2 kFaceZoneScale{0.5f, 0.42f};
 constexpr float kProbeStartScale = 0.5f;
 
 constexpr int kClosedEyesZ = 5, kMarkerZ = 2, kMaskZ = 1, kFaceZoneZ = 4, kHairZ = 5, kProbeZ = 200;
-constexpr int kEffectZ = 11, kHandZ = 20;
+constexpr int kEffectZ = 11;
 
 constexpr double kReturnSeconds = 0.8; // in-hand sprite back to the strip, and the return step after it
 constexpr double kBlinkDelay = 1.0, kBlinkClosed = 0.8, kBlinkOpen = 2.0;

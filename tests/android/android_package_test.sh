@@ -53,6 +53,7 @@ paths.txt|E: files-path
 paths.txt|A: path="." (Raw: ".")
 files.txt|assets/SouthIndianMusic.mp3
 files.txt|assets/loading.json
+files.txt|assets/THIRD-PARTY-NOTICES
 EOF
     # The icon of each density is the generated picture of its size, not any other.
     while IFS='	' read -r density px; do

@@ -3,6 +3,10 @@
 // background and foreground only stop and restart the frame loop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +22,13 @@ using namespace engine;
 namespace {
 
 // A headless window of `width` x `height` pixels made by the host, then the delegate's launch.
-bool launchOn(int width, int height, AppDelegate& app, std::vector<std::string>& trace) {
+bool launchOn(int width, int height, AppDelegate& app, std::vector<std::string>& trace,
+              bool fullscreen = false) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
     trace::setListener([&trace](const std::string& line) { trace.push_back(line); });
-    resetGlobalsForTesting();
+    resetGlobals();
     app.initGLContextAttrs();
-    auto view = GLView::create("test", WindowOptions{true, width, height});
+    auto view = GLView::create("test", WindowOptions{true, width, height, fullscreen});
     if (!view) return false;
     Director::instance().setOpenGLView(std::move(view));
     return app.applicationDidFinishLaunching();
@@ -68,6 +73,29 @@ TEST(AppDelegate, PixelFactorsComeFromTheScreenAndTheDesignSpaceFromTheGame) {
     }
 }
 
+// A phone gives the whole screen whatever size was asked; here full screen on SDL's offscreen display
+// (1024 x 768) stands in for it. The factors, the drawing and the touches follow what was given: on
+// this landscape display the 3:4 part of it that a desktop window keeps, 576 x 768 from x 224.
+TEST(AppDelegate, PixelFactorsComeFromTheSizeThePlatformGaveNotTheSizeAsked) {
+    std::vector<std::string> trace;
+    AppDelegate app;
+    ASSERT_TRUE(launchOn(600, 800, app, trace, true));
+    Director& d = Director::instance();
+    const Size frame = d.getOpenGLView()->getFrameSize();
+    ASSERT_NE(frame.width, 600) << "the platform gave the size asked: nothing is tested";
+    EXPECT_EQ(frame.width, 1024);
+    EXPECT_EQ(frame.height, 768);
+    EXPECT_FLOAT_EQ(SCALE_RATIO_X, 0.75f);
+    EXPECT_FLOAT_EQ(SCALE_RATIO_Y, 0.75f);
+    EXPECT_FLOAT_EQ(SCALE_RATIO, 0.75f);
+    // A touch at the picture's far corner is the design space's far corner.
+    const Vec2 corner = d.windowToWorld({224 + 576, 0});
+    EXPECT_FLOAT_EQ(corner.x, 768);
+    EXPECT_FLOAT_EQ(corner.y, 1024);
+    trace::setListener(nullptr);
+    Director::destroy();
+}
+
 TEST(AppDelegate, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
     std::vector<std::string> trace;
     AppDelegate app;
@@ -96,7 +124,7 @@ TEST(AppDelegate, BackgroundAndForegroundOnlyStopAndRestartTheFrameLoop) {
 
 TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResizedAndMadeFullScreen) {
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
-    resetGlobalsForTesting();
+    resetGlobals();
     const WindowOptions saved = GLView::defaultWindowOptions();
     GLView::setDefaultWindowOptions(WindowOptions{true, 300, 400});
     AppDelegate app;
@@ -119,4 +147,30 @@ TEST(AppDelegate, WithoutAHostWindowItOpensOneNamedForTheGameThatCanBeResizedAnd
     EXPECT_FALSE(view->isFullscreen());
     GLView::setDefaultWindowOptions(saved);
     Director::destroy();
+}
+
+TEST(AppDelegate, LaunchRemovesPhotosAKilledWriteLeftHalfDoneAndNothingElse) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zirvalo-partial-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::vector<std::string> partial = {"screenshot3.png.tmp", "screenshot12.png.tmp"};
+    const std::vector<std::string> kept = {"screenshot2.png",          "screenshot.png.tmp",
+                                           "screenshotA.png.tmp",      "notes.png.tmp",
+                                           "screenshot4.png.tmp.keep", "myscreenshot5.png.tmp"};
+    for (const auto& name : partial) std::ofstream(dir / name) << "half a PNG";
+    for (const auto& name : kept) std::ofstream(dir / name) << "not ours to remove";
+    fs::create_directory(dir / "screenshot7.png.tmp"); // a directory is no partial photo either
+    FileUtils::instance().setWritablePath(dir.string());
+
+    std::vector<std::string> trace;
+    AppDelegate app;
+    ASSERT_TRUE(launchOn(768, 1024, app, trace));
+    for (const auto& name : partial) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "screenshot7.png.tmp"));
+    trace::setListener(nullptr);
+    Director::destroy();
+    FileUtils::instance().setWritablePath("");
+    fs::remove_all(dir);
 }

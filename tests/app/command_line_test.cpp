@@ -1,6 +1,7 @@
 // The command line: read strictly in process, and the real binary's answers and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,7 +105,7 @@ TEST(CommandLine, RefusesMalformedValuesAndMissingOnesWithAMessageNamingTheFlag)
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--store-link"}, "--store-link needs a value"},
         {{"--bogus"}, "unknown flag --bogus"},
-        {{"headless"}, "unknown flag headless"},
+        {{"headless"}, "unexpected argument headless: the game takes only flags"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -135,12 +137,27 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnceAndExitZero) {
     EXPECT_EQ(version.out, "zirvalo " + m[1].str() + "\n");
 }
 
-TEST(CommandLine, EachFailureIsOneClearLineAndItsExitStatus) {
+TEST(CommandLine, EachFailureIsOneErrorLineSayingWhatToDoAndItsExitStatus) {
     // A copy of the game with no asset pack beside it and no install around it.
     const fs::path lone = fs::temp_directory_path() / ("zirvalo-lone-" + std::to_string(::getpid()));
     fs::remove_all(lone);
     fs::create_directories(lone / "bin");
     fs::copy_file(fs::path(ZIRVALO_BINARY_DIR) / "zirvalo", lone / "bin" / "zirvalo");
+    // Displays nothing answers on. Without the check SDL falls back to its offscreen driver and the
+    // game plays unseen until killed: the timeout ends such a run with status 124.
+    int free = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const std::string deadX = ":" + std::to_string(free);
+    const fs::path runtime = fs::temp_directory_path() / ("zirvalo-xdg-" + std::to_string(::getpid()));
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    auto withNoDriver = [&](const std::string& unset, const std::string& set) {
+        // Under LeakSanitizer, libdbus's own leak in SDL's failed tries is held back.
+        return "timeout 30 env -u SDL_VIDEODRIVER -u " + unset +
+               " SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" + runtime.string() +
+               " LSAN_OPTIONS=suppressions=" + ZIRVALO_SOURCE_DIR +
+               "/tests/app/lsan-sdl-dbus.supp:print_suppressions=0 " + set;
+    };
     const struct {
         std::string args, env, exe;
         int status;
@@ -157,16 +174,34 @@ TEST(CommandLine, EachFailureIsOneClearLineAndItsExitStatus) {
          1,
          {(lone / "share" / "zirvalo" / "assets").string(), (lone / "bin" / "assets").string(), "--assets"}},
         {"--size 300x400", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", 1, {"--headless"}},
+        {"--size 300x400",
+         withNoDriver("WAYLAND_DISPLAY", "DISPLAY=" + deadX),
+         "",
+         1,
+         {"no display", "DISPLAY=" + deadX, "--headless"}},
+        {"--size 300x400",
+         withNoDriver("DISPLAY", "WAYLAND_DISPLAY=zirvalo-no-compositor"),
+         "",
+         1,
+         {"no display", "WAYLAND_DISPLAY=zirvalo-no-compositor", "--headless"}},
+        {"--headless --script /nonexistent/play.script", "", "", 1, {"/nonexistent/play.script", "--script"}},
+        {"--headless --trace /nonexistent/dir/trace.jsonl",
+         "",
+         "",
+         1,
+         {"/nonexistent/dir/trace.jsonl", "--trace"}},
+        {"--headless extra-positional", "", "", 2, {"unexpected argument extra-positional", "--help"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args + " " + c.env + " " + c.exe);
         const BinaryRun run = c.exe.empty() ? runBinary(c.args, c.env) : runBinary(c.args, c.env, c.exe);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_EQ(run.err.rfind("zirvalo: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("zirvalo: error: ", 0), 0u) << run.err;
         for (const auto& s : c.said) EXPECT_NE(run.err.find(s), std::string::npos) << s << " in " << run.err;
     }
     fs::remove_all(lone);
+    fs::remove_all(runtime);
 }
 
 TEST(CommandLine, WarningsOnlyByDefaultAndEverythingWithVerbose) {
@@ -180,4 +215,40 @@ TEST(CommandLine, WarningsOnlyByDefaultAndEverythingWithVerbose) {
     EXPECT_EQ(plain.err.find("[debug]"), std::string::npos) << plain.err;
     EXPECT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_NE(verbose.err.find("[debug] main: starting the game"), std::string::npos) << verbose.err;
+}
+
+TEST(CommandLine, OnlyARegularSettingsFileOfAFewLinesIsReadAnythingElseIsOneWarning) {
+    const fs::path config = fs::temp_directory_path() / ("zirvalo-config-" + std::to_string(::getpid()));
+    const fs::path file = config / "zirvalo" / "settings.conf";
+    const fs::path script = config / "quit.script";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said; // in the one line on stderr
+    } cases[] = {
+        {"a FIFO, which would block the game before its first frame",
+         [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is not a regular file"},
+        {"a link to /dev/zero, which would be read until memory runs out",
+         [&] { fs::create_symlink("/dev/zero", file); }, "is not a regular file"},
+        {"a directory", [&] { fs::create_directory(file); }, "is a directory"},
+        {"a file of 100 KiB", [&] { std::ofstream(file) << std::string(100 * 1024, '#'); },
+         "is larger than 64 KiB"},
+        {"a bad value", [&] { std::ofstream(file) << "\npromo-endpoint = garbage\n"; },
+         "settings.conf:2: promo-endpoint wants a scheme and host"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(config);
+        fs::create_directories(file.parent_path());
+        std::ofstream(script) << "wait 0.2\nquit\n";
+        c.make();
+        const BinaryRun run =
+            runBinary("--headless --fixed-step --size 300x400 --script '" + script.string() + "'",
+                      "timeout 30 env XDG_CONFIG_HOME='" + config.string() + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("[warning] settings: " + file.string(), 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+    fs::remove_all(config);
 }

@@ -32,7 +32,7 @@ class DesktopHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
         savedSettings = settings();
-        resetGlobalsForTesting();
+        resetGlobals();
         dir = fs::temp_directory_path() / ("zirvalo-desktop-host-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "bin");
@@ -54,7 +54,7 @@ class DesktopHostTest : public ::testing::Test {
             it->second ? (void)::setenv(it->first.c_str(), it->second->c_str(), 1)
                        : (void)::unsetenv(it->first.c_str());
         overrideSettingsForTesting(savedSettings);
-        resetGlobalsForTesting();
+        resetGlobals();
         fs::remove_all(dir);
     }
     // Sets (or, with null, unsets) a variable for this test only.

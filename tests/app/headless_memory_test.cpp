@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/sanitizer_build.h"
 #include "harness/script_run.h"
 
 namespace {
@@ -31,7 +32,7 @@ SideBySide runSideBySide(const char* script, const char* flags, const Launch& la
 
 // 60 s of game time with the rasteriser's threads on stays near the figure with it on the calling thread.
 TEST(HeadlessRun, PeakMemoryWithRasteriserThreadsStaysNearTheSingleThreadFigure) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZIRVALO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "under AddressSanitizer the peak is mostly the sanitizer's own memory";
 #endif
     const Launch singleThread{{{"LP_NUM_THREADS", "0"}}};
@@ -52,7 +53,7 @@ TEST(HeadlessRun, PeakMemoryWithRasteriserThreadsStaysNearTheSingleThreadFigure)
 // resident for the rest of the game (about 7 MiB more than with one arena); the run must stay at the
 // figure of the same run with the C library told to use one arena.
 TEST(HeadlessRun, PicturesFreedAfterUploadDoNotStayInTheWorkersMemory) {
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+#if defined(ZIRVALO_ADDRESS_SANITIZER) || !defined(__GLIBC__)
     GTEST_SKIP() << "measures the C library's own allocator";
 #endif
     const Launch asItIs{{{"LP_NUM_THREADS", "0"}}};

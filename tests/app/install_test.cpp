@@ -61,12 +61,48 @@ TEST_F(Installed, EveryPartIsWhereADistributionLooksForIt) {
     EXPECT_NE(metainfo.find("<metadata_license>CC0-1.0</metadata_license>"), std::string::npos);
     EXPECT_NE(metainfo.find("<project_license>LicenseRef-proprietary</project_license>"), std::string::npos);
     EXPECT_EQ(metainfo.find('@'), std::string::npos) << "a placeholder was left: " << metainfo;
-    for (int size : {48, 64, 72, 96, 128, 144, 192, 256, 512}) {
+    for (int size : {48, 64, 72, 96, 128, 192, 256, 512}) {
         const std::string dir = std::to_string(size) + "x" + std::to_string(size);
         const engine::Image icon =
             engine::loadImageFile((share / "icons" / "hicolor" / dir / "apps" / "zirvalo.png").string());
         EXPECT_EQ(icon.width, size) << dir;
     }
+    EXPECT_EQ(slurp(prefix() / ZIRVALO_INSTALL_DATADIR / "LICENSE"),
+              slurp(fs::path(ZIRVALO_SOURCE_DIR) / "LICENSE"));
+    EXPECT_EQ(slurp(prefix() / ZIRVALO_INSTALL_DATADIR / "THIRD-PARTY-NOTICES"),
+              slurp(fs::path(ZIRVALO_SOURCE_DIR) / "THIRD-PARTY-NOTICES"));
+    EXPECT_FALSE(fs::exists(prefix() / ZIRVALO_INSTALL_DATADIR / "assets" / "THIRD-PARTY-NOTICES"))
+        << "one installed copy, beside the data";
+    const std::string manual = slurp(prefix() / ZIRVALO_INSTALL_SHARE / "man" / "man6" / "zirvalo.6");
+    EXPECT_EQ(manual.rfind(".TH ZIRVALO 6 ", 0), 0u) << manual;
+    for (const char* flag : {"\\-\\-headless", "\\-\\-record", "\\-\\-java\\-class\\-path"})
+        EXPECT_NE(manual.find(flag), std::string::npos) << "--help's flags are in the manual: " << flag;
+}
+
+TEST_F(Installed, IconsOnlyInSizesTheHicolorThemeLists) {
+    // The theme's own list (hicolor-icon-theme): an icon in a directory it does not list is never found.
+    const std::string theme = slurp("/usr/share/icons/hicolor/index.theme");
+    if (theme.empty()) GTEST_SKIP() << "no hicolor theme on this machine";
+    const fs::path hicolor = prefix() / ZIRVALO_INSTALL_SHARE / "icons" / "hicolor";
+    int icons = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(hicolor)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string dir = fs::relative(entry.path().parent_path(), hicolor).string();
+        EXPECT_NE(theme.find("[" + dir + "]"), std::string::npos)
+            << dir << " is not a directory of the theme";
+        ++icons;
+    }
+    EXPECT_GT(icons, 0);
+}
+
+TEST_F(Installed, TheGameIsStrippedOfDebugInformationAndTheBuildTreesPaths) {
+    const std::string binary = slurp(prefix() / ZIRVALO_INSTALL_BINDIR / "zirvalo");
+    ASSERT_FALSE(binary.empty());
+    EXPECT_EQ(binary.find(".debug_info"), std::string::npos) << "debug sections were installed";
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizers' own reports name source files, whatever the strip
+    EXPECT_EQ(binary.find(ZIRVALO_BINARY_DIR), std::string::npos) << "the build directory's path is in it";
+    EXPECT_EQ(binary.find(ZIRVALO_SOURCE_DIR "/engine"), std::string::npos) << "source paths are in it";
+#endif
 }
 
 TEST_F(Installed, TheInstalledGamePlaysFromAnotherDirectoryWithNoMissingAsset) {

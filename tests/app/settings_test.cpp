@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -61,4 +62,94 @@ TEST_F(SettingsTest, AMissingFileChangesNothing) {
     EXPECT_TRUE(loadSettingsFile(""));
     EXPECT_EQ(settings().storeLink, before.storeLink);
     EXPECT_EQ(settings().promoEndpoint, before.promoEndpoint);
+}
+
+TEST_F(SettingsTest, ABadValueIsReportedWithFileLineAndNameAndTheDefaultStays) {
+    const Settings before = settings();
+    const struct {
+        const char* line;
+        std::string Settings::*field;
+        const char* wanted; // part of the one warning; "" for a value that is taken
+    } cases[] = {
+        {"promo-endpoint = garbage", &Settings::promoEndpoint, "promo-endpoint wants a scheme and host"},
+        {"promo-endpoint = http://promo.example/kivgame", &Settings::promoEndpoint, "promo-endpoint wants"},
+        {"promo-endpoint = ftp://promo.example", &Settings::promoEndpoint, "promo-endpoint wants"},
+        {"promo-endpoint = http://127.0.0.1:99999", &Settings::promoEndpoint, "promo-endpoint wants"},
+        {"promo-endpoint = http://", &Settings::promoEndpoint, "promo-endpoint wants"},
+        {"store-link = play.google.com/store", &Settings::storeLink,
+         "store-link wants an http or https address"},
+        {"store-link =", &Settings::storeLink, "store-link wants"},
+        {"store-link = https://store.example/a b", &Settings::storeLink, "store-link wants"},
+        {"probe-url = javascript:alert(1)", &Settings::probeUrl, "probe-url wants"},
+        {"more-games-link = file:///etc/passwd", &Settings::moreGamesLink, "more-games-link wants"},
+        {"host-class = org.quellora.zirvalo.AppActivity", &Settings::hostClassPath, "host-class wants"},
+        {"host-class = org//AppActivity", &Settings::hostClassPath, "host-class wants"},
+        {"host-class = 9org/AppActivity", &Settings::hostClassPath, "host-class wants"},
+        {"promo-endpoint = http://127.0.0.1:8080", &Settings::promoEndpoint, ""},
+        {"promo-endpoint = HTTPS://[::1]:8443/", &Settings::promoEndpoint, ""},
+        {"promo-endpoint =", &Settings::promoEndpoint, ""},
+        {"more-games-link =", &Settings::moreGamesLink, ""},
+        {"store-link = https://store.example/app?id=1#reviews", &Settings::storeLink, ""},
+        {"host-class = org/example/Host$Inner2", &Settings::hostClassPath, ""},
+        {"java-class-path = /opt/zirvalo/java:/opt/jars/x.jar", &Settings::javaClassPath, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        overrideSettingsForTesting(before);
+        ::testing::internal::CaptureStderr();
+        loadSettingsText(std::string("# first line\n") + c.line + "\n", "my.conf");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string line = c.line;
+        const std::string value = line.substr(line.find('=') + 1);
+        if (*c.wanted) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("my.conf:2: "), std::string::npos) << said;
+            EXPECT_NE(said.find(c.wanted), std::string::npos) << said;
+            EXPECT_NE(said.find("using its default, \"" + before.*(c.field) + "\""), std::string::npos)
+                << said;
+            EXPECT_EQ(settings().*(c.field), before.*(c.field));
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(settings().*(c.field), value.substr(value.find_first_not_of(' ') == std::string::npos
+                                                              ? value.size()
+                                                              : value.find_first_not_of(' ')));
+        }
+    }
+}
+
+TEST_F(SettingsTest, AMistypedKeyIsSkippedWithTheNearestSettingName) {
+    const Settings before = settings();
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"promo-endpiont = http://127.0.0.1:8080", "did you mean promo-endpoint?"},
+        {"store_link = https://store.example", "did you mean store-link?"},
+        {"Host-Class = org/example/Host", "did you mean host-class?"},
+        {"javaclasspath = /opt", "did you mean java-class-path?"},
+        {"colour = blue",
+         "(the settings: store-link, more-games-link, host-class, promo-endpoint, probe-url, "
+         "java-class-path)"},
+        {"no equals sign here", "not a \"key = value\" line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ::testing::internal::CaptureStderr();
+        loadSettingsText(std::string(c.line) + "\n", "my.conf");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("my.conf:1: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    EXPECT_EQ(settings().promoEndpoint, before.promoEndpoint);
+    EXPECT_EQ(settings().storeLink, before.storeLink);
+    EXPECT_EQ(settings().hostClassPath, before.hostClassPath);
+}
+
+TEST_F(SettingsTest, ASettingFlagWithABadValueIsRefusedAndAGoodOneTaken) {
+    EXPECT_NE(settingFlagProblem("--promo-endpoint", "garbage").find("--promo-endpoint wants"),
+              std::string::npos);
+    EXPECT_NE(settingFlagProblem("--store-link", "").find("--store-link wants"), std::string::npos);
+    EXPECT_EQ(settingFlagProblem("--promo-endpoint", "http://127.0.0.1:8080"), "");
+    EXPECT_EQ(settingFlagProblem("--promo-endpoint", ""), "");
 }

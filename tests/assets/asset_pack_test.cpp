@@ -532,8 +532,9 @@ TEST(AssetPack, LoadingSkeletonNamesOnlyRegionsOfItsAtlas) {
     }
     EXPECT_GT(regionsUsed, 0);
     ASSERT_TRUE(doc["animations"].HasMember("Loading"));
-    for (auto b = doc["animations"]["Loading"]["bones"].MemberBegin();
-         b != doc["animations"]["Loading"]["bones"].MemberEnd(); ++b)
+    // RapidJSON 1.1.0's iterators have no C++20 inequality (clang calls `!=` ambiguous): compare with ==.
+    const auto& moved = doc["animations"]["Loading"]["bones"];
+    for (auto b = moved.MemberBegin(); !(b == moved.MemberEnd()); ++b)
         EXPECT_TRUE(bones.count(b->name.GetString())) << "animation moves an unknown bone";
 }
 

@@ -1,6 +1,8 @@
 # Checks the include lines on both sides of the engine/game boundary:
 # - an engine file includes only engine headers and system headers, never a relative path out of engine/;
-# - game code includes from the engine only the headers that engine/engine.h lists.
+# - game code includes from the engine only the headers that engine/engine.h lists;
+# - every engine header is in one of engine.h's two lists: the public headers it includes, or the inner
+#   parts its opening comment names (a file, or a folder ending in "/").
 # Run as: cmake -DSOURCE_DIR=<repository root> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.20)
 set(faults "")
@@ -22,6 +24,30 @@ foreach(line ${listed})
   string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
   list(APPEND public ${header})
 endforeach()
+# The inner parts: the comment from "Inner parts" up to the end of its sentence.
+file(READ ${SOURCE_DIR}/engine/engine.h header_text)
+string(REGEX MATCH "Inner parts[^:]*:[^.]*(\\.[a-z][^.]*)*\\." inner_text "${header_text}")
+string(REGEX REPLACE "//" " " inner_text "${inner_text}")
+string(REGEX REPLACE "^Inner parts[^:]*:" "" inner_text "${inner_text}")
+string(REGEX REPLACE "[ \t\r\n,]+" ";" inner "${inner_text}")
+list(TRANSFORM inner REPLACE "\\.$" "")
+list(FILTER inner INCLUDE REGEX ".")
+file(GLOB_RECURSE engine_headers RELATIVE ${SOURCE_DIR}/engine ${SOURCE_DIR}/engine/*.h)
+foreach(header ${engine_headers})
+  if("engine/${header}" IN_LIST public OR header STREQUAL "engine.h" OR header IN_LIST inner)
+    continue()
+  endif()
+  set(in_folder FALSE)
+  foreach(entry ${inner})
+    if(entry MATCHES "/$" AND header MATCHES "^${entry}")
+      set(in_folder TRUE)
+    endif()
+  endforeach()
+  if(NOT in_folder)
+    string(APPEND faults "engine/${header} is in neither of engine/engine.h's lists (public or inner)\n")
+  endif()
+endforeach()
+
 foreach(dir app shell common promo levels)
   file(GLOB_RECURSE game_files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(file ${game_files})

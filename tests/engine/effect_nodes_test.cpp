@@ -1,6 +1,9 @@
 // The nodes over the particle, progress and skeleton cores: loading, drawing, and bad files.
+#include <filesystem>
 #include <fstream>
 
+#include "engine/particles/plist.h"
+#include "harness/binary_plist_writer.h"
 #include "harness/embedded_data.h"
 #include "harness/engine_fixture.h"
 #include "harness/tiff_writer.h"
@@ -93,7 +96,13 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
     for (int i = 0; i < 64; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
     savePng(dir + "/red.png", red);
     const std::vector<uint8_t> tiff =
-        testing_support::writeTiff({8, 8, 4, false, false, 5, std::vector<uint8_t>(red.pixels)});
+        testing_support::writeTiff({.width = 8, .height = 8, .compression = 5, .pixels = red.pixels});
+    // A soft grey particle as editors embed it: grey 100 under half alpha, straight. Twenty of them
+    // stacked on black tend to the straight grey, 100; taken as premultiplied they would tend to 200.
+    std::vector<uint8_t> softGrey;
+    for (int i = 0; i < 64; ++i) softGrey.insert(softGrey.end(), {100, 128});
+    const std::vector<uint8_t> softGreyTiff = testing_support::writeTiff(
+        {.width = 8, .height = 8, .samples = 2, .compression = 5, .pixels = softGrey});
     const std::string life = "<key>particleLifespan</key><real>1</real>";
     const std::string named = "<key>textureFileName</key><string>red.png</string>";
     auto embedded = [](const std::vector<uint8_t>& bytes) {
@@ -104,6 +113,7 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
     struct Case {
         const char* name;
         std::string text;
+        Color4B colour{255, 0, 0, 255};
     } cases[] = {
         {"byte-order mark before the XML", stillEffect("\xEF\xBB\xBF", life, named)},
         {"no emission rate, lifespan 0 with a variance",
@@ -113,6 +123,11 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
                      named)},
         {"embedded TIFF, raw", stillEffect("", life, embedded(tiff))},
         {"embedded TIFF, gzipped", stillEffect("", life, embedded(gzip(tiff)))},
+        {"embedded grey + alpha TIFF", stillEffect("", life, embedded(softGreyTiff)), {100, 100, 100, 255}},
+        // Taken from an iOS build: the same effect as a binary property list, and one saved as UTF-16.
+        {"binary property list",
+         testing_support::writeBinaryPlist(parsePlist(stillEffect("", life, embedded(tiff))).root)},
+        {"UTF-16 XML", testing_support::utf16Text(stillEffect("", life, named), false)},
     };
     Layer* layer = show(std::make_unique<Layer>());
     int n = 0;
@@ -127,7 +142,7 @@ TEST_F(EffectNodesTest, EffectsAsEditorsWriteThemDrawWithoutAWarning) {
         EXPECT_EQ(warningCount(), before);
         seconds(0.5);
         EXPECT_GT(effect->getParticleCount(), 5);
-        EXPECT_EQ(pixelAt(render(), 384, 512), (Color4B{255, 0, 0, 255}));
+        testing_support::expectColourNear(pixelAt(render(), 384, 512), c.colour, 3, c.name);
         effect->removeFromParent();
     }
 }
@@ -247,6 +262,153 @@ TEST_F(EffectNodesTest, MeshesAndPremultipliedPagesDrawInTheirPose) {
     EXPECT_EQ(pixelAt(img, 584, 490).g, 255) << "the top went with c";
     EXPECT_EQ(pixelAt(img, 384, 450).g, 0);
     EXPECT_EQ(pixelAt(img, 600, 320).g, 0);
+}
+
+// Glows and shadows as rigs draw them: one slot per blend mode over a grey backdrop, from a straight
+// page and from a premultiplied one holding the same colour. Each mode's pixel is its blend equation over
+// the grey, whichever page; slots of one mode next to each other go out in one draw call.
+TEST_F(EffectNodesTest, SlotBlendModesDrawWithTheirBlendFunctions) {
+    const std::string dir = tempDir();
+    FileUtils::instance().setSearchPaths({dir});
+    auto page = [&](const std::string& name, Color4B c) {
+        Image img;
+        img.width = img.height = 16;
+        for (int i = 0; i < 256; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(encodePng(img, png)); // the bytes as given, premultiplied or not
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    };
+    page("grey.png", {128, 128, 128, 255});
+    page("straight.png", {200, 100, 50, 128});
+    page("pma.png", {100, 50, 25, 128}); // the same colour, premultiplied
+    std::ofstream(dir + "/glow.atlas") << "grey.png\nsize: 16, 16\ngrey\n  bounds: 0, 0, 16, 16\n\n"
+                                          "straight.png\nsize: 16, 16\nstraight\n  bounds: 0, 0, 16, 16\n\n"
+                                          "pma.png\nsize: 16, 16\npma: true\npma\n  bounds: 0, 0, 16, 16\n";
+    const char* modes[] = {"normal", "additive", "multiply", "screen"};
+    std::string slots = R"([{"name": "backdrop", "bone": "root", "attachment": "grey"})";
+    std::string attachments = R"("backdrop": {"grey": {"x": 384, "y": 250, "width": 768, "height": 500}})";
+    for (int m = 0; m < 4; ++m)
+        for (const char* row : {"straight", "pma"}) {
+            const std::string slot = std::string(row) + "-" + modes[m];
+            slots += R"(, {"name": ")" + slot + R"(", "bone": "root", "attachment": ")" + row +
+                     R"(", "blend": ")" + modes[m] + R"("})";
+            attachments += R"(, ")" + slot + R"(": {")" + row + R"(": {"x": )" +
+                           std::to_string(100 + 150 * m) + R"(, "y": )" + (row[0] == 's' ? "350" : "150") +
+                           R"(, "width": 100, "height": 100}})";
+        }
+    std::ofstream(dir + "/glow.json")
+        << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}], "slots": )" << slots
+        << R"(], "skins": [{"name": "default", "attachments": {)" << attachments << "}}]}";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* glow =
+        layer->addChild(SkeletonAnimation::createWithFiles("glow.json", "glow.atlas", 1));
+    ASSERT_TRUE(glow->isValid());
+    EXPECT_EQ(warningCount(), before) << "every mode is drawn";
+
+    Renderer& renderer = director().renderer();
+    renderer.resetStats();
+    const Image img = render();
+    EXPECT_EQ(renderer.batchBreaks(BatchBreak::Blend), 3) << "a batch ends only where the mode changes";
+    // Premultiplied source s of alpha a over the grey g, channel by channel (0..1).
+    const float a = 128 / 255.f, g = 128 / 255.f;
+    const struct {
+        const char* mode;
+        float (*blend)(float s, float a, float g);
+    } equations[] = {
+        {"normal", [](float s, float a, float g) { return s + g * (1 - a); }},
+        {"additive", [](float s, float, float g) { return std::min(1.f, s + g); }},
+        {"multiply", [](float s, float a, float g) { return s * g + g * (1 - a); }},
+        {"screen", [](float s, float, float g) { return s + g * (1 - s); }},
+    };
+    const float source[3] = {100 / 255.f, 50 / 255.f, 25 / 255.f};
+    for (int m = 0; m < 4; ++m) {
+        Color4B want{0, 0, 0, 255};
+        uint8_t* channel[3] = {&want.r, &want.g, &want.b};
+        for (int k = 0; k < 3; ++k) *channel[k] = uint8_t(equations[m].blend(source[k], a, g) * 255 + 0.5f);
+        for (float y : {350.f, 150.f})
+            testing_support::expectColourNear(pixelAt(img, 100 + 150.f * m, y), want, 3,
+                                              std::string(equations[m].mode) +
+                                                  (y > 200 ? ", straight page" : ", premultiplied page"));
+    }
+    testing_support::expectColourNear(pixelAt(img, 700, 250), {128, 128, 128, 255}, 1, "the backdrop");
+}
+
+// A leg as rigs build it: thigh and shin (200 each) from a hip at (384, 300), bent by IK so that the
+// shoe reaches a target bone, and a marker that a transform constraint keeps 100 below the target. The
+// walk moves the target; leg, shoe and marker follow it.
+TEST_F(EffectNodesTest, ALegFollowsItsTargetByIkAndAMarkerByATransformConstraint) {
+    const std::string dir = tempDir();
+    FileUtils::instance().setSearchPaths({dir});
+    Image img;
+    img.width = img.height = 8;
+    for (const Color4B c : {Color4B{255, 0, 0, 255}, Color4B{0, 255, 0, 255}})
+        for (int i = 0; i < 64; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
+    img.height = 16; // red above, green below
+    ASSERT_TRUE(savePng(dir + "/leg.png", img));
+    std::ofstream(dir + "/leg.atlas")
+        << "leg.png\nsize: 8, 16\nred\n  bounds: 0, 0, 8, 8\ngreen\n  bounds: 0, 8, 8, 8\n";
+    std::ofstream(dir + "/leg.json") << R"({"skeleton": {"spine": "3.8.99"},
+      "bones": [{"name": "root"}, {"name": "hip", "parent": "root", "x": 384, "y": 300},
+                {"name": "thigh", "parent": "hip", "length": 200}, {"name": "shin", "parent": "thigh", "x": 200, "length": 200},
+                {"name": "foot", "parent": "shin", "x": 200}, {"name": "target", "parent": "root", "x": 584, "y": 500},
+                {"name": "marker", "parent": "root", "x": 100, "y": 100}],
+      "ik": [{"name": "leg", "bones": ["thigh", "shin"], "target": "target"}],
+      "transform": [{"name": "below", "bones": ["marker"], "target": "target", "y": -100,
+                     "rotateMix": 0, "scaleMix": 0, "shearMix": 0}],
+      "slots": [{"name": "shoe", "bone": "foot", "attachment": "red"}, {"name": "mark", "bone": "marker", "attachment": "green"}],
+      "skins": [{"name": "default", "attachments": {"shoe": {"red": {"width": 40, "height": 40}},
+                                                    "mark": {"green": {"width": 40, "height": 40}}}}],
+      "animations": {"walk": {"bones": {"target": {"translate": [{"time": 0}, {"time": 1, "x": 200, "y": -200}]}}}}})";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* rig = layer->addChild(SkeletonAnimation::createWithFiles("leg.json", "leg.atlas", 1));
+    ASSERT_TRUE(rig->isValid());
+    EXPECT_EQ(warningCount(), before) << "the constraints are drawn, not left out";
+    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    Image shot = render();
+    EXPECT_EQ(pixelAt(shot, 584, 500), red) << "the knee bent so that the shoe is at the target";
+    EXPECT_EQ(pixelAt(shot, 784, 300), black) << "not where the straight leg would put it";
+    EXPECT_EQ(pixelAt(shot, 584, 400), green) << "the marker 100 below the target";
+    ASSERT_TRUE(rig->setAnimation(0, "walk", false));
+    seconds(1.1);
+    shot = render();
+    EXPECT_EQ(pixelAt(shot, 784, 300), red) << "the target at the leg's full reach: a straight leg";
+    EXPECT_EQ(pixelAt(shot, 784, 200), green);
+    EXPECT_EQ(pixelAt(shot, 584, 500), black);
+}
+
+// A rig kept in a folder of its own, its atlas without a size line: the node draws the picture beside
+// the atlas, measured from that picture (the right, green half of a red | green page).
+TEST_F(EffectNodesTest, ASkeletonInAFolderDrawsThePictureBesideItsAtlas) {
+    const std::string dir = tempDir();
+    std::filesystem::create_directories(dir + "/rigs");
+    FileUtils::instance().setSearchPaths({dir});
+    Image page;
+    page.width = 32;
+    page.height = 16;
+    for (int i = 0; i < 32 * 16; ++i)
+        page.pixels.insert(page.pixels.end(),
+                           {uint8_t(i % 32 < 16 ? 255 : 0), uint8_t(i % 32 < 16 ? 0 : 255), 0, 255});
+    ASSERT_TRUE(savePng(dir + "/rigs/hero.png", page));
+    std::ofstream(dir + "/rigs/hero.atlas") << "\nhero.png\nformat: RGBA8888\nrepeat: none\n"
+                                               "box\n  bounds: 16, 0, 16, 16\n";
+    std::ofstream(dir + "/rigs/hero.json")
+        << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "box"}],
+      "skins": [{"name": "default", "attachments": {"s": {"box": {"width": 100, "height": 100}}}}]})";
+    Layer* layer = show(std::make_unique<Layer>());
+    const int before = warningCount();
+    SkeletonAnimation* hero =
+        layer->addChild(SkeletonAnimation::createWithFiles("rigs/hero.json", "rigs/hero.atlas", 1));
+    ASSERT_TRUE(hero->isValid());
+    EXPECT_EQ(warningCount(), before);
+    hero->setPosition(384, 512);
+    const Image img = render();
+    EXPECT_EQ(pixelAt(img, 384, 512), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 340, 470), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 384, 600), (Color4B{0, 0, 0, 255})) << "100 x 100 around the node";
 }
 
 TEST_F(EffectNodesTest, BarGrowsFromItsMidpointAlongItsChangeRate) {

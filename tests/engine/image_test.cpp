@@ -265,6 +265,78 @@ TEST(ImageDecodePng, EveryColourTypeAndDepthBecomesStraightRgba8) {
     }
 }
 
+// The chunks of a PNG (type and body), and a PNG made of such chunks with their lengths and CRCs.
+std::vector<std::pair<std::string, Bytes>> pngChunks(const Bytes& png) {
+    std::vector<std::pair<std::string, Bytes>> chunks;
+    for (size_t pos = 8; pos + 12 <= png.size();) {
+        const size_t length =
+            size_t(png[pos]) << 24 | size_t(png[pos + 1]) << 16 | size_t(png[pos + 2]) << 8 | png[pos + 3];
+        chunks.emplace_back(std::string(png.begin() + long(pos) + 4, png.begin() + long(pos) + 8),
+                            Bytes(png.begin() + long(pos) + 8, png.begin() + long(pos + 8 + length)));
+        pos += length + 12;
+    }
+    return chunks;
+}
+Bytes pngOfChunks(const std::vector<std::pair<std::string, Bytes>>& chunks) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto be32 = [&out](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+    };
+    for (const auto& [type, body] : chunks) {
+        be32(uint32_t(body.size()));
+        Bytes typed(type.begin(), type.end());
+        typed.insert(typed.end(), body.begin(), body.end());
+        out.insert(out.end(), typed.begin(), typed.end());
+        be32(uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+    }
+    return out;
+}
+
+// An APNG as animation tools write it: animation and frame control before the image data (which is the
+// first frame), a second frame's data after it. Only the first frame can be shown, and the file says so
+// once; a plain PNG says nothing.
+TEST(ImageDecodePng, AnAnimatedPngShowsItsFirstFrameAndSaysSoOnce) {
+    const Image first = sampleImage(4, 3);
+    Bytes png;
+    ASSERT_TRUE(engine::encodePng(first, png));
+    std::vector<std::pair<std::string, Bytes>> chunks = pngChunks(png);
+    ASSERT_EQ(chunks.front().first, "IHDR");
+    const Bytes frameControl = {0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0,  3, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0};
+    Bytes secondFrame = {0, 0, 0, 2};
+    for (const auto& [type, body] : chunks)
+        if (type == "IDAT") secondFrame.insert(secondFrame.end(), body.begin(), body.end());
+    Bytes nextControl = frameControl;
+    nextControl[3] = 1;
+    chunks.insert(chunks.begin() + 1, {{"acTL", {0, 0, 0, 2, 0, 0, 0, 0}}, {"fcTL", frameControl}});
+    chunks.insert(chunks.end() - 1, {{"fcTL", nextControl}, {"fdAT", secondFrame}});
+    const Bytes animated = pngOfChunks(chunks);
+
+    struct Case {
+        const char* name;
+        const Bytes& data;
+        int warnings;
+    } cases[] = {
+        {"plain.png", png, 0},
+        {"walk.png", animated, 1},
+        {"walk.png", animated, 0}, // the same file again
+        {"run.png", animated, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const Image image = engine::decodeImage(c.data.data(), c.data.size(), c.name);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine::warningCount(), before + c.warnings) << log;
+        if (c.warnings) {
+            EXPECT_NE(log.find(c.name), std::string::npos) << log;
+            EXPECT_NE(log.find("only its first frame is shown"), std::string::npos) << log;
+        }
+        EXPECT_EQ(image.pixels, first.pixels);
+    }
+}
+
 TEST(ImagePng, EncodeDecodeRoundTripKeepsStraightAlphaExactly) {
     const Image original = sampleImage(13, 6);
     Bytes png;
@@ -383,36 +455,123 @@ TEST(ImageDecodeJpeg, DecodesToOpaqueRgbaOfRoughlyTheRightColour) {
     }
 }
 
-// Particle editors embed their textures as TIFF, with straight alpha and LZW in the files seen so far.
-TEST(ImageDecodeTiff, EveryLayoutBecomesPremultipliedRgba8RowsTopFirst) {
+// Particle editors embed their textures as TIFF, with straight alpha and LZW in the files seen so far,
+// and grey + alpha for soft round particles. Whatever the layout, the picture must reach its texture
+// premultiplied exactly once: each case gives the straight picture, and the decoded one, premultiplied
+// if the decoder left it straight, must equal it premultiplied.
+TEST(ImageDecodeTiff, EveryLayoutReachesItsTexturePremultipliedOnce) {
     using testing_support::TiffSpec;
     const Bytes rgba = {255, 0,  0,  255, 0,  200, 100, 128, 40,  80,  120, 0,
                         10,  20, 30, 64,  90, 60,  30,  255, 250, 250, 250, 1};
-    Image straight = makeImage(3, 2, rgba);
-    engine::premultiplyAlpha(straight);
     const Bytes rgb = {255, 0, 0, 0, 200, 100, 40, 80, 120, 10, 20, 30, 90, 60, 30, 250, 250, 250};
-    Bytes opaque;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        opaque.insert(opaque.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+    // Grey and alpha of the same six pixels: the last one is the bright rim, 255 at alpha 1.
+    const Bytes greyAlpha = {255, 255, 128, 128, 40, 0, 10, 64, 90, 255, 255, 1};
+    auto rgbaOf = [](const Bytes& samples, int perPixel) {
+        Bytes out;
+        for (size_t i = 0; i < samples.size(); i += size_t(perPixel)) {
+            const uint8_t grey = samples[i];
+            if (perPixel >= 3)
+                out.insert(out.end(), {samples[i], samples[i + 1], samples[i + 2]});
+            else
+                out.insert(out.end(), {grey, grey, grey});
+            out.push_back(perPixel == 2 || perPixel == 4 ? samples[i + size_t(perPixel) - 1] : 255);
+        }
+        return out;
+    };
+    auto premultiplied = [](const Bytes& straight, int width, int height) {
+        Image image = makeImage(width, height, straight);
+        engine::premultiplyAlpha(image);
+        return image.pixels;
+    };
+    auto widened = [](const Bytes& narrow) {
+        std::vector<uint16_t> out;
+        for (uint8_t v : narrow) out.push_back(uint16_t(v * 257));
+        return out;
+    };
+    auto inverted = [](Bytes samples, int perPixel) {
+        for (size_t i = 0; i < samples.size(); i += size_t(perPixel)) samples[i] = uint8_t(255 - samples[i]);
+        return samples;
+    };
+    const Bytes greyOnly = {255, 128, 40, 10, 90, 250};
+    // Stored bottom row first, or mirrored, under an orientation tag.
+    const Bytes greyAlphaFlipped = {10, 64, 90, 255, 255, 1, 255, 255, 128, 128, 40, 0};
+    const Bytes rgbFlipped = {10, 20, 30, 90, 60, 30, 250, 250, 250, 255, 0, 0, 0, 200, 100, 40, 80, 120};
+    const Bytes greyAlphaMirrored = {40, 0, 128, 128, 255, 255, 255, 1, 90, 255, 10, 64};
+    const Bytes greyAlphaPremultiplied = {255, 255, 64, 128, 0, 0, 3, 64, 90, 255, 1, 1};
+
+    const Bytes rgbaExpected = premultiplied(rgba, 3, 2);
+    const Bytes greyAlphaExpected = premultiplied(rgbaOf(greyAlpha, 2), 3, 2);
     struct Case {
         const char* name;
         TiffSpec spec;
-        Bytes expected;
+        Bytes expected; // premultiplied RGBA8
     } cases[] = {
-        {"RGBA straight alpha, LZW", {3, 2, 4, false, false, 5, rgba}, straight.pixels},
-        {"RGBA straight alpha, big-endian, raw", {3, 2, 4, false, true, 1, rgba}, straight.pixels},
-        {"RGBA premultiplied alpha, deflate", {3, 2, 4, true, false, 8, straight.pixels}, straight.pixels},
-        {"RGB, LZW", {3, 2, 3, false, false, 5, rgb}, opaque},
+        {"RGBA straight alpha, LZW", {.samples = 4, .compression = 5, .pixels = rgba}, rgbaExpected},
+        {"RGBA straight alpha, big-endian, raw",
+         {.samples = 4, .bigEndian = true, .pixels = rgba},
+         rgbaExpected},
+        {"RGBA premultiplied alpha, deflate",
+         {.samples = 4, .associatedAlpha = true, .compression = 8, .pixels = rgbaExpected},
+         rgbaExpected},
+        {"RGB, LZW", {.samples = 3, .compression = 5, .pixels = rgb}, rgbaOf(rgb, 3)},
+        {"RGB stored bottom row first",
+         {.samples = 3, .compression = 5, .pixels = rgbFlipped, .orientation = 4},
+         rgbaOf(rgb, 3)},
+        {"grey, 8 bits, LZW", {.samples = 1, .compression = 5, .pixels = greyOnly}, rgbaOf(greyOnly, 1)},
+        {"grey, 16 bits, deflate, tiled",
+         {.samples = 1, .compression = 8, .wide = widened(greyOnly), .tiled = true},
+         rgbaOf(greyOnly, 1)},
+        {"grey + alpha, 8 bits, LZW",
+         {.samples = 2, .compression = 5, .pixels = greyAlpha},
+         greyAlphaExpected},
+        {"grey + alpha, 8 bits, raw, big-endian",
+         {.samples = 2, .bigEndian = true, .pixels = greyAlpha},
+         greyAlphaExpected},
+        {"grey + alpha, 8 bits, PackBits, tiled",
+         {.samples = 2, .compression = 32773, .pixels = greyAlpha, .tiled = true},
+         greyAlphaExpected},
+        {"grey + alpha, 8 bits, deflate, planes apart",
+         {.samples = 2, .compression = 8, .pixels = greyAlpha, .separatePlanes = true},
+         greyAlphaExpected},
+        {"grey + alpha, 16 bits, LZW",
+         {.samples = 2, .compression = 5, .wide = widened(greyAlpha)},
+         greyAlphaExpected},
+        {"grey + alpha, 16 bits, big-endian, tiled, planes apart",
+         {.samples = 2,
+          .bigEndian = true,
+          .compression = 8,
+          .wide = widened(greyAlpha),
+          .tiled = true,
+          .separatePlanes = true},
+         greyAlphaExpected},
+        {"grey + premultiplied alpha, 8 bits",
+         {.samples = 2, .associatedAlpha = true, .compression = 5, .pixels = greyAlphaPremultiplied},
+         greyAlphaExpected},
+        {"grey + premultiplied alpha, 16 bits",
+         {.samples = 2, .associatedAlpha = true, .compression = 5, .wide = widened(greyAlphaPremultiplied)},
+         greyAlphaExpected},
+        {"grey + alpha, white is zero",
+         {.samples = 2, .compression = 5, .pixels = inverted(greyAlpha, 2), .whiteIsZero = true},
+         greyAlphaExpected},
+        {"grey + alpha stored bottom row first",
+         {.samples = 2, .compression = 5, .pixels = greyAlphaFlipped, .orientation = 4},
+         greyAlphaExpected},
+        {"grey + alpha stored mirrored",
+         {.samples = 2, .compression = 5, .pixels = greyAlphaMirrored, .orientation = 2},
+         greyAlphaExpected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = testing_support::writeTiff(c.spec);
+        TiffSpec spec = c.spec;
+        spec.width = 3;
+        spec.height = 2;
+        const Bytes file = testing_support::writeTiff(spec);
         const int warningsBefore = engine::warningCount();
-        const Image image = decode(file);
+        Image image = decode(file);
         EXPECT_EQ(engine::warningCount(), warningsBefore);
         ASSERT_EQ(image.width, 3);
         ASSERT_EQ(image.height, 2);
-        EXPECT_TRUE(image.premultiplied);
+        engine::premultiplyAlpha(image); // as the texture does; nothing when the decoder already did
         ASSERT_EQ(image.pixels.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_NEAR(image.pixels[i], c.expected[i], 1) << "byte " << i;
@@ -548,7 +707,16 @@ TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
             progressiveCutAfterAScan = prefix(progressive, i);
             break;
         }
-    const Bytes tiff = testing_support::writeTiff({8, 8, 4, false, false, 5, Bytes(8 * 8 * 4, 77)});
+    const Bytes tiff = testing_support::writeTiff(
+        {.width = 8, .height = 8, .compression = 5, .pixels = Bytes(8 * 8 * 4, 77)});
+    // Grey + alpha in deflated tiles, the first tile's data overwritten (the directory comes after it).
+    Bytes greyTiles = testing_support::writeTiff({.width = 32,
+                                                  .height = 32,
+                                                  .samples = 2,
+                                                  .compression = 8,
+                                                  .pixels = Bytes(32 * 32 * 2, 90),
+                                                  .tiled = true});
+    std::fill(greyTiles.begin() + 8, greyTiles.begin() + 24, 0xff);
 
     struct Case {
         const char* name;
@@ -584,6 +752,7 @@ TEST(ImageDecode, BadDataGivesEmptyImageAndOneWarning) {
         {"JPEG wider than 16384", writeJpeg({16385, 1, 1, JCS_GRAYSCALE, {0}}), "too large"},
         {"TIFF signature then garbage", {'I', 'I', 42, 0, 0xff, 0xff, 0xff, 0x7f, 1, 2}, "TIFF"},
         {"TIFF cut inside its strips", prefix(tiff, 40), "TIFF"},
+        {"grey TIFF with a damaged tile", greyTiles, "TIFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

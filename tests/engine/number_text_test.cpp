@@ -52,7 +52,9 @@ TEST(ParseDouble, ReadsTheDecimalFormAndRefusesTheRest) {
         SCOPED_TRACE(c.text);
         const std::optional<double> got = parseDouble(c.text);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
-        if (got) EXPECT_EQ(*got, *c.expected); // exact: the nearest double, as from_chars gives
+        if (got) {
+            EXPECT_EQ(*got, *c.expected); // exact: the nearest double, as from_chars gives
+        }
     }
 }
 

@@ -15,9 +15,9 @@ bool viewOpened = false;
 }
 
 Vec2 designToWindow(Vec2 p) {
-    const Size frame = Director::instance().getOpenGLView()->getFrameSize();
+    const Size window = Director::instance().getOpenGLView()->getWindowSize();
     const Size world = Director::instance().getVisibleSize();
-    return {p.x * frame.width / world.width, frame.height - p.y * frame.height / world.height};
+    return {p.x * window.width / world.width, window.height - p.y * window.height / world.height};
 }
 
 void EngineTest::SetUp() {

@@ -11,7 +11,7 @@ const char* const FinalSceneTest::kBackgroundPictures[4] = {"dressupbg.png", "ex
 
 engine::Image FinalSceneTest::finalScene(const std::function<void()>& look, int background, double after,
                                          const std::function<void(ReadyView&)>& change) {
-    resetGlobalsForTesting();
+    resetGlobals();
     I5Height = 80; // as the binary leaves it once past its first scene
     look();
     engine::seedRandom(3);

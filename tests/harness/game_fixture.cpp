@@ -8,7 +8,7 @@ using namespace engine;
 
 void GameTest::SetUp() {
     EngineTest::SetUp();
-    resetGlobalsForTesting();
+    resetGlobals();
     I5Height = 80; // what the home screen, always first after launch, leaves for every other scene
     SCALE_RATIO_X = SCALE_RATIO_Y = SCALE_RATIO = 1;
     host = RecordingHost{};

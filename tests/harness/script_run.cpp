@@ -61,7 +61,8 @@ ScriptRun::ScriptRun(const std::string& script, int seed, const std::string& fla
     command_ = "cd '" + dir_.string() + "' && '" + std::string(ZIRVALO_BINARY_DIR) +
                "/zirvalo' --headless --fixed-step --size 768x1024 --seed " + std::to_string(seed) + " " +
                flags + " --writable-dir '" + (dir_ / "data").string() + "' --script '" +
-               std::string(ZIRVALO_SOURCE_DIR) + "/" + script + "' --trace trace.jsonl 2>stderr.txt";
+               (script.rfind('/', 0) == 0 ? script : std::string(ZIRVALO_SOURCE_DIR) + "/" + script) +
+               "' --trace trace.jsonl 2>stderr.txt";
     status_ = runShell(command_, launch, peakKiB_);
     std::stringstream all;
     all << std::ifstream(dir_ / "trace.jsonl").rdbuf();

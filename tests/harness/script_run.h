@@ -22,7 +22,8 @@ struct Launch {
 
 class ScriptRun {
   public:
-    // `script` is relative to the source tree; `flags` go on the command line as they are.
+    // `script` is relative to the source tree (or an absolute path); `flags` go on the command line as
+    // they are, after the harness's own, so a `--size` there replaces 768 x 1024.
     ScriptRun(const std::string& script, int seed, const std::string& flags = "", const Launch& launch = {});
     ~ScriptRun();
     ScriptRun(const ScriptRun&) = delete;

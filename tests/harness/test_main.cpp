@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "tests/harness/headless_environment.h"
-#include "tools/sanitizer_defaults.h"
+#include "app/sanitizer_defaults.h"
 
 int main(int argc, char** argv) {
     setHeadlessTestEnvironment();

@@ -80,7 +80,7 @@ class JniHostTest : public ::testing::Test {
         ASSERT_NE(testVm(), nullptr);
         takeJournal();
         savedSettings = settings();
-        resetGlobalsForTesting();
+        resetGlobals();
     }
     void TearDown() override {
         engine::setHostActivity(nullptr);

@@ -11,7 +11,10 @@
 
 #include "tests/harness/headless_environment.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#define ZIRVALO_OWN_ASAN_DEFAULTS
+#include "app/sanitizer_defaults.h"
+
+#if defined(ZIRVALO_ADDRESS_SANITIZER)
 extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0:" ZIRVALO_JVM_ASAN_OPTIONS;
 }
@@ -22,7 +25,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     setHeadlessTestEnvironment();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZIRVALO_ADDRESS_SANITIZER)
     // The game binaries started by the tests run a JVM too: the same options, after the caller's.
     const char* given = std::getenv("ASAN_OPTIONS");
     const std::string asan =

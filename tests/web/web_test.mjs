@@ -27,7 +27,7 @@ const desktopGame = options.desktop && path.resolve(options.desktop);
 const sourceDir = path.resolve(options.source || path.join(here, '../..'));
 const chromium = options.chromium || process.env.ZIRVALO_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
 if (!fs.existsSync(path.join(webDir, 'zirvalo.wasm'))) fail(`no web build in ${webDir} (tools/build-web.sh makes it)`);
-if (!chromium) fail('no chromium on PATH (tools/install-deps.sh installs it; --chromium PATH names another)');
+if (!chromium) fail('no chromium on PATH (tools/install-deps.sh web installs it; --chromium PATH names another)');
 if (!desktopGame || !fs.existsSync(desktopGame)) fail('--desktop names the desktop game, to compare with');
 
 const kPhone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
@@ -69,17 +69,18 @@ function designToPage(x, y) {
 // --- The test server: the build, the run scripts, the promotion server and the store ----------------
 const icon = encodePng(64, 64, [0, 255, 0, 255]);
 let promotionAnswer = null; // the promotion query's answer; null: 404
+let refusing = null; // the refusal case the promotion query answers with, instead
+const kPromotionQuery = '/kivgame/index.php/json/get_assigned_game_ads';
 const server = await startServer(webDir, {
   // The whole game, then a photo of the final scene, shared.
   '/scripts/whole_game.script': (req, res) => res.end(fs.readFileSync(path.join(sourceDir, kWholeGame), 'utf8')
     .replace(/^quit\s*$/m, kPhotoAndShare)),
-  '/kivgame/index.php/json/get_assigned_game_ads': (req, res) => {
+  [kPromotionQuery]: (req, res) => {
+    if (refusing) return refusals[refusing](res);
     if (!promotionAnswer) return res.writeHead(404).end();
     res.writeHead(200, { 'Content-Type': 'application/json' }).end(promotionAnswer);
   },
   '/promo/icon.png': (req, res) => res.writeHead(200, { 'Content-Type': 'image/png' }).end(icon),
-  // The promotion server of one refusal case: /refused/CASE/kivgame/...
-  '/refused/*': (req, res, url) => refusals[url.pathname.split('/')[2]](res),
   '/probe': (req, res) => res.writeHead(200, { 'Content-Type': 'text/plain' }).end('ok'),
   '/store': (req, res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<title>store</title>'),
   '/more-games': (req, res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<title>more</title>'),
@@ -168,7 +169,12 @@ async function openGame(query) {
   return game;
 }
 const scenes = (game) => game.trace.filter((e) => e.ev === 'scene').map((e) => e.name);
-const sceneShown = (game, name) => until(`the ${name} scene`, () => game.trace.find((e) => e.ev === 'scene' && e.name === name), 30000);
+// Waits for a scene; a game that stopped with an error says so.
+const sceneShown = (game, name) => until(`the ${name} scene`, () => game.trace.find((e) => e.ev === 'scene' && e.name === name), 30000)
+  .catch((e) => {
+    const said = game.lines.filter((l) => l.text.startsWith('zirvalo: error')).map((l) => l.text);
+    throw new Error(said.length ? `${e.message}; the game said: ${said.join('; ')}` : e.message);
+  });
 const ended = (game, ms) => until('the end of the run', () => game.lines.find((l) => l.text.startsWith('zirvalo: ended')), ms);
 async function readFile(page, file) {
   const base64 = await page.evaluate((f) => {
@@ -236,12 +242,14 @@ const cases = [
   ['the HTTP client refuses a body over its cap (declared or not) and an address neither http nor https', async () => {
     for (const kind of Object.keys(refusals)) {
       const before = server.asked.length;
-      const game = await openGame(`trace&${settingsQuery}&promo-endpoint=${encodeURIComponent(`${origin}/refused/${kind}`)}`);
+      refusing = kind;
+      const game = await openGame(`trace&${settingsQuery}&promo-endpoint=${encodeURIComponent(origin)}`);
       await sceneShown(game, 'HelloWorld');
-      await until(`the ${kind} answer`, () => server.asked.slice(before).some((p) => p.startsWith(`/refused/${kind}/`)), 10000);
+      await until(`the ${kind} answer`, () => server.asked.slice(before).includes(kPromotionQuery), 10000);
       await sleep(1500);
       const after = server.asked.slice(before).filter((p) => p === '/promo/icon.png' || p === '/probe');
       await game.page.close();
+      refusing = null;
       check(after.length === 0, `after the ${kind} answer the game asked for ${after}`);
     }
     await home.page.bringToFront();

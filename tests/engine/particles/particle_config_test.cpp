@@ -161,15 +161,20 @@ TEST(ParticleConfig, MissingOptionalKeysTakeTheirDefaults) {
 }
 
 TEST(ParticleConfig, EffectiveEmissionRate) {
-    // Without a rate, the pool is kept full: a life of L +- V that would be under 0 makes no particle,
-    // so the mean place a particle takes is L when V <= L and (L + V)^2 / 4V otherwise.
+    // Without a rate, maxParticles / lifespan as the editors have it, the variance left out even where it
+    // passes the lifespan (a short burst: 2000 over 0.5 +- 1.5 s is 4000 a second, not 2000 / 0.667).
+    // Only a lifespan of 0 takes the mean life of L +- V with the lives under 0 made no particle:
+    // (L + V)^2 / 4V.
     const struct {
         int maxParticles;
         float lifespan, variance, emissionRate, expected;
     } cases[] = {
-        {100, 2, 0, -1, 50}, {100, 2, 1, -1, 50},  {100, 2, 0, 7, 7},    {100, 2, 0, 0, 0},
-        {100, 0, 0, -1, 0},  {0, 2, 0, -1, 0},     {100, NAN, 0, -1, 0}, {100, 0, 2, -1, 200},
-        {100, 1, 3, -1, 75}, {100, 0, NAN, -1, 0},
+        {100, 2, 0, -1, 50},  {100, 2, 1, -1, 50},
+        {100, 2, 0, 7, 7},    {100, 2, 0, 0, 0},
+        {100, 0, 0, -1, 0},   {0, 2, 0, -1, 0},
+        {100, NAN, 0, -1, 0}, {100, 0, 2, -1, 200},
+        {100, 1, 3, -1, 100}, {2000, 0.5f, 1.5f, -1, 4000},
+        {100, 0, NAN, -1, 0},
     };
     for (const auto& c : cases) {
         ParticleConfig config;

@@ -1,9 +1,12 @@
 #include "engine/skeleton/skeleton_animation_state.h"
 #include "engine/skeleton/skeleton_data.h"
 
+#include "engine/file_utils.h"
+#include "engine/image.h"
 #include "engine/log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -96,6 +99,11 @@ std::string skeleton(const std::string& bones, const std::string& slots = "[]",
                      const std::string& skins = "[]", const std::string& animations = "{}") {
     return R"({"skeleton": {"spine": "3.8.99", "width": 40, "height": 30}, "bones": )" + bones +
            R"(, "slots": )" + slots + R"(, "skins": )" + skins + R"(, "animations": )" + animations + "}";
+}
+
+// `json` (an object) with more members at its end.
+std::string withMembers(const std::string& json, const std::string& members) {
+    return json.substr(0, json.size() - 1) + ", " + members + "}";
 }
 
 // One root bone and a bone "b" under it with the given setup values, plus an animation "a" moving "b".
@@ -488,6 +496,31 @@ TEST(SkeletonLoad, MalformedInputGivesAnEmptySkeletonAndOneWarning) {
         {"a deform of an unknown skin",
          skeleton(bone, slot, skin(R"({"path": "box"})"),
                   R"({"a": {"deform": {"gold": {"s": {"p": [{"time": 0}]}}}}})")},
+        {"an ik constraint of an unknown bone",
+         withMembers(skeleton(bone), R"("ik": [{"name": "k", "bones": ["nobody"], "target": "root"}])")},
+        {"an ik constraint without a target",
+         withMembers(skeleton(bone), R"("ik": [{"name": "k", "bones": ["root"]}])")},
+        {"an ik constraint of three bones",
+         withMembers(
+             skeleton(R"([{"name": "root"}, {"name": "a", "parent": "root"}, {"name": "b", "parent": "a"}])"),
+             R"("ik": [{"name": "k", "bones": ["root", "a", "b"], "target": "root"}])")},
+        {"a two-bone ik constraint whose second bone is not the first's child",
+         withMembers(
+             skeleton(
+                 R"([{"name": "root"}, {"name": "a", "parent": "root"}, {"name": "b", "parent": "root"}])"),
+             R"("ik": [{"name": "k", "bones": ["a", "b"], "target": "root"}])")},
+        {"an ik bend that is not true or false",
+         withMembers(skeleton(bone),
+                     R"("ik": [{"name": "k", "bones": ["root"], "target": "root", "bendPositive": 1}])")},
+        {"an ik constraint named twice",
+         withMembers(skeleton(bone), R"("ik": [{"name": "k", "bones": ["root"], "target": "root"},
+                                       {"name": "k", "bones": ["root"], "target": "root"}])")},
+        {"a transform constraint of no bones",
+         withMembers(skeleton(bone), R"("transform": [{"name": "t", "bones": [], "target": "root"}])")},
+        {"a timeline of an unknown constraint",
+         skeleton(bone, "[]", "[]", R"({"a": {"transform": {"nobody": [{"time": 0}]}}})")},
+        {"a skin needing an unknown constraint",
+         skeleton(bone, "[]", R"([{"name": "default", "ik": ["nobody"]}])")},
         {"a skin named twice",
          skeleton(bone, slot, R"([{"name": "red", "attachments": {}}, {"name": "red", "attachments": {}}])")},
         {"a page without a size line and no picture", skeleton(bone), "page.png\nformat: RGBA8888\n"},
@@ -543,16 +576,43 @@ TEST(SkeletonLoad, EditorVersionsAndUnsupportedPartsEachGiveOneClearWarning) {
         {"a path attachment", skeleton(bones, R"([{"name": "s", "bone": "root"}])", R"([{"name": "default",
              "attachments": {"s": {"p": {"type": "path", "vertexCount": 2, "vertices": [0, 0, 1, 1]}}}}])"),
          true, "path attachments"},
-        {"an ik constraint",
+        {"ik and transform constraints with their timelines",
          R"({"skeleton": {"spine": "3.8.99"}, )" + body +
-             R"(, "ik": [{"name": "reach", "bones": ["b"], "target": "root"}]})",
-         true, "ik constraints"},
+             R"(, "ik": [{"name": "reach", "bones": ["b"], "target": "root"}],
+             "transform": [{"name": "follow", "bones": ["b"], "target": "root", "rotateMix": 0.5}],
+             "animations": {"a": {"ik": {"reach": [{"mix": 0.5}, {"time": 1, "bendPositive": false}]},
+                                  "transform": {"follow": [{"translateMix": 0}]}}}})",
+         true, nullptr},
+        {"ik softness",
+         R"({"skeleton": {"spine": "3.8.99"}, )" + body +
+             R"(, "ik": [{"name": "reach", "bones": ["b"], "target": "root", "softness": 4}]})",
+         true, "ik softness, compress and stretch"},
+        {"a stretching ik key",
+         R"({"skeleton": {"spine": "3.8.99"}, )" + body +
+             R"(, "ik": [{"name": "reach", "bones": ["b"], "target": "root"}],
+             "animations": {"a": {"ik": {"reach": [{"stretch": true}]}}}})",
+         true, "ik softness, compress and stretch"},
+        {"a local transform constraint",
+         R"({"skeleton": {"spine": "3.8.99"}, )" + body +
+             R"(, "transform": [{"name": "follow", "bones": ["b"], "target": "root", "local": true}]})",
+         true, "local and relative transform constraints"},
+        {"a path constraint",
+         R"({"skeleton": {"spine": "3.8.99"}, )" + body +
+             R"(, "path": [{"name": "rail", "bones": ["b"], "target": "s"}]})",
+         true, "path constraints"},
         {"a draw order timeline",
          R"({"skeleton": {"spine": "3.8.99"}, )" + body +
              R"(, "animations": {"a": {"drawOrder": [{"time": 0.5, "offsets": [{"slot": "s", "offset": 0}]}]}}})",
          true, "draw order timelines"},
         {"two-colour tinting", skeleton(bones, R"([{"name": "s", "bone": "root", "dark": "000000"}])"), true,
          "two-colour tinting"},
+        {"the four blend modes", skeleton(bones, R"([{"name": "a", "bone": "root", "blend": "normal"},
+             {"name": "b", "bone": "root", "blend": "additive"}, {"name": "c", "bone": "root", "blend": "multiply"},
+             {"name": "d", "bone": "root", "blend": "screen"}])"),
+         true, nullptr},
+        {"a blend mode of another name",
+         skeleton(bones, R"([{"name": "s", "bone": "root", "blend": "overlay"}])"), true,
+         "blend mode \"overlay\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -745,12 +805,273 @@ TEST(SkeletonMeshes, UvsMapOntoTheRegionAndLinkedMeshesShareTheirParentsShape) {
     }
 }
 
+// A leg as rigs build it: "upper" at the origin and "lower" 10 along it, both 10 long, a "foot" at the
+// end of the lower one, and a free "target" bone. `hip` is what holds the upper bone (its setup values),
+// `upper` and `target` the setup values of those bones; `constraints` the file's constraint lists.
+std::string leg(const std::string& hip, const std::string& upper, const std::string& target,
+                const std::string& constraints, const std::string& animations = "{}") {
+    return withMembers(skeleton(R"([{"name": "root"}, {"name": "hip", "parent": "root")" + hip + R"(},
+        {"name": "upper", "parent": "hip", "length": 10)" +
+                                    upper + R"(},
+        {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+        {"name": "foot", "parent": "lower", "x": 10},
+        {"name": "target", "parent": "root")" +
+                                    target + "}]",
+                                "[]", "[]", animations),
+                       constraints);
+}
+
+Vec2 worldOf(const SkeletonAnimationState& state, const char* bone) {
+    return state.boneWorldPosition(state.data().findBone(bone));
+}
+
+// Where the knee ("lower") and the foot end up. Bending positive turns the lower bone counter-clockwise
+// from the upper one, in the space that holds the upper bone: with the target at (10, 10) the knee goes
+// to (10, 0) and the shin up, or, bending negative, the knee to (0, 10) and the shin along x.
+TEST(SkeletonConstraints, IkTurnsTheChainSoItsEndReachesTheTarget) {
+    const std::string twoBones = R"("ik": [{"name": "leg", "bones": ["upper", "lower"], "target": "target")";
+    const std::string oneBone = R"("ik": [{"name": "leg", "bones": ["upper"], "target": "target")";
+    const float r = std::sqrt(0.5f) * 10; // 10 at 45 degrees
+    struct Case {
+        const char* name;
+        std::string json;
+        Vec2 knee, foot;
+    } cases[] = {
+        {"two bones, bending positive",
+         leg("", "", R"(, "x": 10, "y": 10)", twoBones + "}]"),
+         {10, 0},
+         {10, 10}},
+        {"two bones, bending negative",
+         leg("", "", R"(, "x": 10, "y": 10)", twoBones + R"(, "bendPositive": false}])"),
+         {0, 10},
+         {10, 10}},
+        {"two bones, half mixed",
+         leg("", "", R"(, "x": 10, "y": 10)", twoBones + R"(, "bendPositive": false, "mix": 0.5}])"),
+         {r, r},
+         {r + 10, r}},
+        {"two bones, out of reach: straight toward it",
+         leg("", "", R"(, "y": 30)", twoBones + "}]"),
+         {0, 10},
+         {0, 20}},
+        {"two bones, under a turned hip",
+         leg(R"(, "rotation": 90)", "", R"(, "x": -10, "y": 10)", twoBones + "}]"),
+         {0, 10},
+         {-10, 10}},
+        // The hip mirrors the leg: positive still means counter-clockwise in the hip's own space.
+        {"two bones, under a mirrored hip",
+         leg(R"(, "scaleX": -1)", "", R"(, "x": -10, "y": 10)", twoBones + "}]"),
+         {-10, 0},
+         {-10, 10}},
+        // The upper bone mirrors what hangs on it: the lower bone must turn the other way in its space.
+        {"two bones, a mirrored upper bone",
+         leg("", R"(, "scaleY": -1)", R"(, "x": 10, "y": 10)", twoBones + "}]"),
+         {10, 0},
+         {10, 10}},
+        {"one bone", leg("", "", R"(, "y": 10)", oneBone + "}]"), {0, 10}, {0, 20}},
+        {"one bone, half mixed",
+         leg("", "", R"(, "y": 10)", oneBone + R"(, "mix": 0.5}])"),
+         {r, r},
+         {2 * r, 2 * r}},
+        {"one bone, its x scale negative",
+         leg("", R"(, "scaleX": -1)", R"(, "y": 10)", oneBone + "}]"),
+         {0, 10},
+         {0, 20}},
+        {"mix 0 leaves the leg as set up",
+         leg("", "", R"(, "y": 10)", oneBone + R"(, "mix": 0}])"),
+         {10, 0},
+         {20, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkeletonAnimationState state(load(c.json));
+        expectPoint(worldOf(state, "lower"), c.knee, "knee");
+        expectPoint(worldOf(state, "foot"), c.foot, "foot");
+    }
+    // Too near to reach: the leg folds until the foot is as near as asked.
+    SkeletonAnimationState folded(load(leg("", "", R"(, "x": 1)", twoBones + "}]")));
+    expectPoint(worldOf(folded, "foot"), {1, 0}, "folded foot", 1e-3f);
+}
+
+// A transform constraint moves the follower "f" (at (5, 5), its child "g" 10 along it) toward the
+// target "t" (at (20, 10), turned a quarter, twice as long along its x axis), by its mixes.
+TEST(SkeletonConstraints, TransformMovesBonesTowardTheTargetByItsMixes) {
+    auto rig = [](const std::string& constraint, const std::string& target = "") {
+        return withMembers(skeleton(R"([{"name": "root"}, {"name": "f", "parent": "root", "x": 5, "y": 5},
+            {"name": "g", "parent": "f", "x": 10},
+            {"name": "t", "parent": "root", "x": 20, "y": 10, "rotation": 90, "scaleX": 2)" +
+                                    target + "}]"),
+                           R"("transform": [{"name": "copy", "bones": ["f"], "target": "t")" + constraint +
+                               "}]");
+    };
+    const std::string none = R"(, "rotateMix": 0, "translateMix": 0, "scaleMix": 0, "shearMix": 0)";
+    auto only = [&](const std::string& mix, const std::string& more = "") {
+        std::string mixes = none;
+        mixes.replace(mixes.find("\"" + mix + "\": 0"), mix.size() + 5, "\"" + mix + "\": " + more);
+        return mixes;
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        Vec2 f, g;
+    } cases[] = {
+        {"no mix", rig(none), {5, 5}, {15, 5}},
+        {"rotation", rig(only("rotateMix", "1")), {5, 5}, {5, 15}},
+        {"rotation with an offset", rig(only("rotateMix", "1") + R"(, "rotation": 90)"), {5, 5}, {-5, 5}},
+        {"rotation half mixed",
+         rig(only("rotateMix", "0.5")),
+         {5, 5},
+         {5 + std::sqrt(50.f), 5 + std::sqrt(50.f)}},
+        {"translation with an offset along the target's x",
+         rig(only("translateMix", "1") + R"(, "x": 1)"),
+         {20, 12},
+         {30, 12}},
+        {"translation half mixed", rig(only("translateMix", "0.5")), {12.5f, 7.5f}, {22.5f, 7.5f}},
+        {"scale", rig(only("scaleMix", "1")), {5, 5}, {25, 5}},
+        {"scale half mixed, with an offset",
+         rig(only("scaleMix", "0.5") + R"(, "scaleX": 1)"),
+         {5, 5},
+         {25, 5}},
+        {"every mix, as by default", rig(""), {20, 10}, {20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkeletonAnimationState state(load(c.json));
+        expectPoint(worldOf(state, "f"), c.f, "follower");
+        expectPoint(worldOf(state, "g"), c.g, "its child");
+    }
+    // Shear: the follower's y axis takes the angle the target's makes with its x axis.
+    SkeletonAnimationState sheared(load(rig(only("shearMix", "1"), R"(, "shearY": 30)")));
+    const engine::Affine& f = sheared.boneWorldTransform(sheared.data().findBone("f"));
+    EXPECT_NEAR(std::atan2(f.d, f.c) * 180 / M_PI, 120, 1e-3);
+    EXPECT_NEAR(std::hypot(f.c, f.d), 1, 1e-5);
+}
+
+// Constraints act by their order numbers: a follower copying the arm's rotation sees the arm as IK
+// turned it only when IK comes first. A constraint that needs a skin acts while that skin is shown.
+TEST(SkeletonConstraints, ConstraintsActInTheirOrderAndUnderTheirSkin) {
+    auto rig = [](int ikOrder, int transformOrder, bool skin) {
+        return withMembers(
+            skeleton(R"([{"name": "root"}, {"name": "arm", "parent": "root", "length": 10},
+                         {"name": "t", "parent": "root", "y": 10}, {"name": "f", "parent": "root", "x": 30}])",
+                     "[]", skin ? R"([{"name": "default"}, {"name": "armed", "ik": ["reach"]}])" : "[]"),
+            R"("ik": [{"name": "reach", "order": )" + std::to_string(ikOrder) +
+                R"(, "bones": ["arm"], "target": "t")" + (skin ? R"(, "skin": true)" : "") + R"(}],
+               "transform": [{"name": "copy", "order": )" +
+                std::to_string(transformOrder) +
+                R"(, "bones": ["f"], "target": "arm", "translateMix": 0, "scaleMix": 0, "shearMix": 0}])");
+    };
+    auto angleOf = [](const SkeletonAnimationState& state, const char* bone) {
+        const engine::Affine& w = state.boneWorldTransform(state.data().findBone(bone));
+        return std::atan2(w.b, w.a) * 180 / M_PI;
+    };
+    SkeletonAnimationState ikFirst(load(rig(0, 1, false)));
+    EXPECT_NEAR(angleOf(ikFirst, "arm"), 90, 1e-3);
+    EXPECT_NEAR(angleOf(ikFirst, "f"), 90, 1e-3) << "the follower copies the turned arm";
+    SkeletonAnimationState transformFirst(load(rig(1, 0, false)));
+    EXPECT_NEAR(angleOf(transformFirst, "arm"), 90, 1e-3);
+    EXPECT_NEAR(angleOf(transformFirst, "f"), 0, 1e-3) << "the follower copied the arm before IK turned it";
+
+    SkeletonAnimationState skinned(load(rig(0, 1, true)));
+    EXPECT_NEAR(angleOf(skinned, "arm"), 0, 1e-3) << "the default skin does not list the constraint";
+    ASSERT_TRUE(skinned.setSkin("armed"));
+    EXPECT_NEAR(angleOf(skinned, "arm"), 90, 1e-3);
+    ASSERT_TRUE(skinned.setSkin("default"));
+    EXPECT_NEAR(angleOf(skinned, "arm"), 0, 1e-3);
+}
+
+// IK keys set the mix (blended) and the bend (held until the next key); transform keys set the mixes.
+// The target bone moving with the animation takes the leg with it, as a walk does. The hip follows the
+// target by a transform constraint ordered before the leg's IK, which then bends from where the hip is.
+TEST(SkeletonConstraints, TimelinesSetTheMixesAndTheBendAndTheLegFollowsItsTarget) {
+    const std::string json =
+        leg("", "", R"(, "x": 10, "y": 10)",
+            R"("ik": [{"name": "leg", "order": 1, "bones": ["upper", "lower"], "target": "target"}],
+               "transform": [{"name": "copy", "bones": ["hip"], "target": "target", "rotateMix": 0,
+                              "scaleMix": 0, "shearMix": 0, "translateMix": 0}])",
+            R"({"a": {"ik": {"leg": [{"time": 0, "mix": 0}, {"time": 1, "bendPositive": false}]}},
+                "walk": {"bones": {"target": {"translate": [{"time": 0}, {"time": 1, "x": 10, "y": -10}]}}},
+                "copy": {"transform": {"copy": [{"time": 0, "translateMix": 0}, {"time": 1, "translateMix": 1}]}}})");
+    const float r = std::sqrt(0.5f) * 10;
+    struct Case {
+        const char* animation;
+        float time;
+        Vec2 knee, foot;
+    } cases[] = {
+        {"a", 0, {10, 0}, {20, 0}},        // mix 0: as set up
+        {"a", 0.5f, {10, 0}, {10 + r, r}}, // mix 0.5, bending positive: the shin half up
+        {"a", 1, {0, 10}, {10, 10}},       // mix 1, bending negative
+        {"walk", 0, {10, 0}, {10, 10}},    // the target at (10, 10)
+        {"walk", 1, {10, 0}, {20, 0}},     // the target at (20, 0): a straight leg
+        // The hip halfway to the target, at (5, 5); the leg still reaches the target, bending positive.
+        {"copy", 0.5f, {14.11438f, 0.88562f}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.animation) + " at " + std::to_string(c.time));
+        SkeletonAnimationState state(load(json));
+        ASSERT_TRUE(state.setAnimation(c.animation, false));
+        state.update(c.time);
+        expectPoint(worldOf(state, "lower"), c.knee, "knee", 1e-3f);
+        expectPoint(worldOf(state, "foot"), c.foot, "foot", 1e-3f);
+    }
+}
+
 TEST(SkeletonLoad, UnreadableFilesGiveAnEmptySkeletonAndOneWarning) {
     const int before = engine::warningCount();
     const SkeletonData data =
         engine::loadSkeletonFiles("/nonexistent/skeleton.json", "/nonexistent/skeleton.atlas", 1);
     EXPECT_FALSE(data.valid());
     EXPECT_EQ(engine::warningCount(), before + 1);
+}
+
+// An older export in a folder of its own: the atlas gives no page size, so the page picture beside it
+// says how large the page is. Read by file, the pages name those pictures, and a page whose picture is
+// missing (or is no picture) refuses the skeleton with one warning.
+TEST(SkeletonLoad, AnAtlasWithoutSizeLinesTakesItsPicturesBesideIt) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zirvalo-skeleton-" + std::to_string(::getpid())) / "rigs";
+    std::filesystem::create_directories(dir);
+    engine::Image page;
+    page.width = 64;
+    page.height = 32;
+    page.pixels.assign(64 * 32 * 4, 255);
+    ASSERT_TRUE(engine::savePng((dir / "hero.png").string(), page));
+    std::ofstream(dir / "hero.json") << skeleton(
+        kBones, R"([{"name": "s", "bone": "root", "attachment": "box"}])",
+        R"([{"name": "default", "attachments": {"s": {"box": {}}}}])");
+    std::ofstream(dir / "hero.atlas") << "\nhero.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                                         "box\n  rotate: false\n  xy: 16, 8\n  size: 32, 16\n  orig: 32, 16\n"
+                                         "  offset: 0, 0\n  index: -1\n";
+    std::ofstream(dir / "lost.atlas") << "\nlost.png\nbox\n  xy: 0, 0\n  size: 4, 4\n";
+    std::ofstream(dir / "text.png") << "not a picture";
+    std::ofstream(dir / "text.atlas") << "\ntext.png\nbox\n  xy: 0, 0\n  size: 4, 4\n";
+
+    const int before = engine::warningCount();
+    SkeletonAnimationState state(
+        engine::loadSkeletonFiles((dir / "hero.json").string(), (dir / "hero.atlas").string(), 1));
+    ASSERT_TRUE(state.data().valid());
+    EXPECT_EQ(engine::warningCount(), before);
+    ASSERT_EQ(state.data().pages.size(), 1u);
+    EXPECT_EQ(state.data().pages[0], (dir / "hero.png").string());
+    std::vector<SkeletonQuad> quads;
+    state.computeQuads(quads);
+    ASSERT_EQ(quads.size(), 1u);
+    // The region covers the middle of the 64 x 32 page: u 0.25..0.75, v 0.25..0.75.
+    const Vec2 uv[4] = {{0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}};
+    for (int i = 0; i < 4; ++i) expectPoint(quads[0].uv[i], uv[i], "uv " + std::to_string(i), 1e-6f);
+
+    for (const char* atlas : {"lost.atlas", "text.atlas"}) {
+        SCOPED_TRACE(atlas);
+        const int warningsBefore = engine::warningCount();
+        ::testing::internal::CaptureStderr();
+        const SkeletonData data =
+            engine::loadSkeletonFiles((dir / "hero.json").string(), (dir / atlas).string(), 1);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(data.valid());
+        EXPECT_NE(log.find("has no size line and its picture cannot be read"), std::string::npos) << log;
+        // The undecodable picture also says why it is none.
+        EXPECT_EQ(engine::warningCount(), warningsBefore + (std::string(atlas) == "text.atlas" ? 2 : 1));
+    }
+    std::filesystem::remove_all(dir.parent_path());
 }
 
 TEST(SkeletonQuads, PosingAndMakingQuadsReuseTheirBuffers) {
@@ -775,10 +1096,11 @@ TEST(SkeletonQuads, PosingAndMakingQuadsReuseTheirBuffers) {
     EXPECT_EQ(quads.size(), 2u);
 }
 
-// The loading screen's own skeleton, when the asset pack has been generated into the build.
+// The loading screen's own skeleton from the asset pack, which every test program is built after: a
+// renamed or missing file is a fault, not a reason to skip.
 TEST(SkeletonLoad, TheLoadingScreenSkeletonLoadsAndPlays) {
     const std::filesystem::path dir = ZIRVALO_ASSET_DIR;
-    if (!std::filesystem::exists(dir / "loading.json")) GTEST_SKIP() << "asset pack not generated in " << dir;
+    ASSERT_TRUE(std::filesystem::exists(dir / "loading.json")) << "no loading.json in the asset pack " << dir;
     const int before = engine::warningCount();
     SkeletonAnimationState state(
         engine::loadSkeletonFiles((dir / "loading.json").string(), (dir / "loading.atlas").string(), 1));
@@ -797,7 +1119,7 @@ TEST(SkeletonLoad, TheLoadingScreenSkeletonLoadsAndPlays) {
     const Vec2 later = quads[size_t(flower)].corners[0] - quads[size_t(flower)].corners[2];
     expectPoint(later, {start.y, -start.x}, "flower diagonal", 1e-2f);
     for (const SkeletonQuad& q : quads) {
-        EXPECT_EQ(q.page, "loading.png");
+        EXPECT_EQ(q.page, (dir / "loading.png").string()) << "the picture beside the atlas";
         for (const Vec2& uv : q.uv) EXPECT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1);
     }
 }

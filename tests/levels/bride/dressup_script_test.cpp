@@ -46,7 +46,7 @@ class DressupScript : public testing_support::GameTest {
     // The dress-up opened fresh with `look`, drawn a while after it came in (it stands still by then,
     // but for the button and the sparkles the script's taps bring, which lie off the items checked).
     engine::Image renderDressup(const Look& look) {
-        resetGlobalsForTesting();
+        resetGlobals();
         I5Height = 80;
         look.selectors();
         engine::seedRandom(3);
@@ -133,7 +133,7 @@ TEST_F(DressupScript, DressesTheBrideAndGoesOnToTheGroom) {
     const engine::Image groomShot = run.shot(kShots[3]);
     ASSERT_EQ(groomShot.width, 768);
     ASSERT_EQ(groomShot.height, 1024);
-    resetGlobalsForTesting();
+    resetGlobals();
     I5Height = 80;
     openScene<GroomDressupView>();
     seconds(1.4);

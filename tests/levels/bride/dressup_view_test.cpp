@@ -106,7 +106,7 @@ TEST_F(DressupViewTest, TheLookIsRebuiltFromTheGlobals) {
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.what);
-        resetGlobalsForTesting();
+        resetGlobals();
         look.set();
         open();
         for (auto [item, want] : look.makeup) {
@@ -340,7 +340,7 @@ TEST_F(DressupViewTest, EachCatalogueDressesTheBride) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
-        resetGlobalsForTesting();
+        resetGlobals();
         // Every colour value stored and distinct, so a picture or slider tied to the wrong one shows.
         DressSliderVal = 11, HairSliderVal = 22, EarringsSliderVal = 33, NecklessSliderVal = 44;
         BindiSliderVal = 55, NoseRingSliderVal = 66;

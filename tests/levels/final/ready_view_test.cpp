@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "common/hue_slider.h"
 #include "harness/game_fixture.h"
+#include "harness/picture_extent.h"
 #include "levels/final/ready_view.h"
 #include "shell/scene_routes.h"
 
@@ -130,7 +131,7 @@ TEST_F(ReadyViewTest, LookGlobalsPickThePictures) {
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.what);
-        resetGlobalsForTesting();
+        resetGlobals();
         look.set();
         open();
         for (auto [item, want] : look.bride) {
@@ -277,4 +278,28 @@ TEST_F(ReadyViewTest, LevelSixOpensTheFinalScene) {
     auto scene = createSceneForLevel(6);
     ASSERT_NE(scene, nullptr);
     EXPECT_STREQ(scene->contentName(), "ReadyView");
+}
+
+TEST_F(ReadyViewTest, NoBackgroundsGarlandBeadsHangOnTheGroomsTurban) {
+    const SpriteWithHue* turban = view->groomItem(ReadyView::Turban);
+    for (const char* background : {"dressupbg.png", "ex_bg_1.png", "ex_bg_2.png", "ex_bg_3.png"})
+        for (int i = 1; i <= 8; ++i) {
+            const std::string picture = "GroomDress_Turban_" + std::to_string(i) + ".png";
+            SCOPED_TRACE(std::string(background) + " " + picture);
+            ASSERT_GT(
+                testing_support::worldExtent(*view->background(), background, testing_support::isGarlandBead)
+                    .size.width,
+                0)
+                << "no bead found anywhere: the test no longer sees the garland";
+            const Rect worn =
+                testing_support::worldExtent(*turban, picture, [](const uint8_t* p) { return p[3] > 16; });
+            ASSERT_GT(worn.size.height, 0);
+            const Rect beads = testing_support::worldExtentWithin(*view->background(), background,
+                                                                  testing_support::isGarlandBead,
+                                                                  worn.minX() - 12, worn.maxX() + 12);
+            if (beads.size.width > 0) {
+                EXPECT_GT(beads.minY(), worn.maxY() + 8)
+                    << "a bead hangs down to " << beads.minY() << ", the turban's top is at " << worn.maxY();
+            }
+        }
 }

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "common/hue_slider.h"
 #include "harness/game_fixture.h"
+#include "harness/picture_extent.h"
 #include "levels/groom/groom_dressup_view.h"
 
 using namespace engine;
@@ -252,4 +253,28 @@ TEST_F(GroomDressupViewTest, CameraHidesTheControlsWithoutAPopupAd) {
     frames(1);
     EXPECT_EQ(LevelNo, 7);
     EXPECT_EQ(shownScene(), "Ad_Popup");
+}
+
+TEST_F(GroomDressupViewTest, TheBackgroundsGarlandBeadsHangClearAboveEveryTurban) {
+    open();
+    const Sprite* turban = view->wornItem(View::Turban);
+    ASSERT_GT(
+        testing_support::worldExtent(*view->background(), "dressupbg.png", testing_support::isGarlandBead)
+            .size.width,
+        0)
+        << "no bead found anywhere: the test no longer sees the garland";
+    for (int i = 1; i <= 8; ++i) {
+        const std::string picture = "GroomDress_Turban_" + std::to_string(i) + ".png";
+        SCOPED_TRACE(picture);
+        const Rect worn =
+            testing_support::worldExtent(*turban, picture, [](const uint8_t* p) { return p[3] > 16; });
+        ASSERT_GT(worn.size.height, 0);
+        const Rect beads = testing_support::worldExtentWithin(*view->background(), "dressupbg.png",
+                                                              testing_support::isGarlandBead,
+                                                              worn.minX() - 12, worn.maxX() + 12);
+        if (beads.size.width > 0) {
+            EXPECT_GT(beads.minY(), worn.maxY() + 8)
+                << "a bead hangs down to " << beads.minY() << ", the turban's top is at " << worn.maxY();
+        }
+    }
 }

@@ -1,8 +1,10 @@
 // The makeup level's catalogues: what a cell tap puts on the face and which globals it writes, the
 // painted categories' colour choice, video badges, the voice every third tap, the hue slider with its
 // stored colour values, and the item effects' slots.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/hue_slider.h"
 #include "engine/particle_system.h"
@@ -248,4 +250,39 @@ TEST_F(MakeupCatalogueTest, ItemEffectsReplaceTheirSlotsInsteadOfPilingUp) {
 
     choose(8, 1);
     EXPECT_EQ(view->lastEffectCategory(), 3);
+}
+
+namespace {
+// The first and the last column of a picture that holds any opaque pixel.
+std::pair<int, int> opaqueColumns(const std::string& picture) {
+    const Image img = loadImageFile(std::string(ZIRVALO_ASSET_DIR) + "/" + picture);
+    int first = img.width, last = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.pixels[(static_cast<size_t>(y) * img.width + x) * 4 + 3] > 16)
+                first = std::min(first, x), last = std::max(last, x);
+    return {first, last};
+}
+float layerX(const Sprite* s, int column, int pictureWidth) {
+    const Rect box = s->getBoundingBox();
+    return box.minX() + (column + 0.5f) * box.size.width / pictureWidth;
+}
+} // namespace
+
+TEST_F(MakeupCatalogueTest, TheOpenEarringsCatalogueLeavesEveryEarringInSight) {
+    goToStep(7);
+    openCatalogue(8);
+    Sprite* panel = view->sidePanels()->panel(8);
+    ASSERT_NE(panel, nullptr);
+    seconds(1.0);
+    const float panelLeft = layerX(panel, opaqueColumns("sidepanel.png").first, 230);
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE("earrings " + std::to_string(i));
+        tapBadge(8, i); // unlocks cells 3, 5 and 7; nothing on the others
+        tapCell(8, i);
+        const std::string picture = "make_use_earring_" + std::to_string(i) + ".png";
+        ASSERT_TRUE(showsPicture(view->earrings(), picture));
+        const float earringRight = layerX(view->earrings(), opaqueColumns(picture).second, 768);
+        EXPECT_LT(earringRight, panelLeft) << "the panel covers the right earring from x " << panelLeft;
+    }
 }

@@ -96,3 +96,37 @@ TEST_F(SpaTest, PagingAwayFromAPassDiscardsAMaskThatWasPaintedButNotWashedOff) {
     pageTo(1); // and back: the gate of pass 1 opens again
     EXPECT_EQ(view->stripItem(kMaskItem1)->getOpacity(), 255);
 }
+
+// On every page the strip's gold top border runs unbroken between the arrows (no item sits on it), and
+// it is the only border on screen below the face: the strip reaches past the window's bottom edge.
+TEST_F(SpaTest, EveryPagesItemsSitInsideTheStripWhichReachesTheBottomOfTheWindow) {
+    const auto isGold = [](const Color4B& c) { return c.r > 200 && c.g > 150 && c.g < 225 && c.b < 110; };
+    const auto at = [](const Image& img, int x, int y) {
+        const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    // A column no item of any page covers, right of the items and left of the next-page arrow.
+    const int column = 640;
+    for (int page = 0; page <= kLastPage; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        pageTo(page);
+        const Image shot = render();
+        std::vector<int> runs; // the middle row of each gold run, from the bottom up
+        for (int y = shot.height - 1, start = -1; y >= shot.height / 2; --y) {
+            const bool gold = isGold(at(shot, column, y));
+            if (gold && start < 0) start = y;
+            if (!gold && start >= 0) runs.push_back((start + y + 1) / 2), start = -1;
+        }
+        ASSERT_EQ(runs.size(), 1u) << "the strip's top border alone, not its bottom one as well";
+        const int border = runs[0];
+        const Rect previous = view->previousArrow()->getBoundingBox(),
+                   next = view->nextArrow()->getBoundingBox();
+        const float left =
+            testing_support::designToWindow(view->convertToWorldSpace(Vec2{previous.maxX(), 0})).x;
+        const float right =
+            testing_support::designToWindow(view->convertToWorldSpace(Vec2{next.minX(), 0})).x;
+        int covered = 0;
+        for (int x = int(left) + 2; x < int(right) - 2; ++x) covered += !isGold(at(shot, x, border));
+        EXPECT_EQ(covered, 0) << "an item covers the border at window row " << border;
+    }
+}

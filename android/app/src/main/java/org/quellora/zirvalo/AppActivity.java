@@ -4,8 +4,10 @@ import android.content.ActivityNotFoundException;
 import android.content.ClipData;
 import android.content.Intent;
 import android.net.Uri;
+import android.os.Build;
 import android.os.Bundle;
 import android.util.Log;
+import android.view.WindowManager;
 
 import androidx.core.content.FileProvider;
 
@@ -27,6 +29,15 @@ public class AppActivity extends SDLActivity {
     protected void onCreate(Bundle savedInstanceState) {
         current = this;
         super.onCreate(savedInstanceState);
+        // The game fills the whole screen in immersive full screen, the camera cutout's edge too, as
+        // Android 15 makes every app do: the same picture on every version from 9 on, rather than a
+        // black band on 9 to 14 only.
+        if (Build.VERSION.SDK_INT >= 28) {
+            WindowManager.LayoutParams attributes = getWindow().getAttributes();
+            attributes.layoutInDisplayCutoutMode =
+                WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+            getWindow().setAttributes(attributes);
+        }
     }
 
     @Override
