@@ -157,6 +157,7 @@ struct FrameLoop {
     int lossesFenced = glcontext::losses();
     Clock::time_point last = Clock::now();
     bool inBackground = false;
+    bool drew = false; // the last turn drew a frame (not one standing still)
 
     // Background stops the frame loop and foreground starts it again; time does not pass in between.
     void goToBackground(bool background) {
@@ -258,7 +259,16 @@ void FrameLoop::takeEvents() {
 }
 
 bool FrameLoop::runFrame() {
+    drew = false;
     if (quitRequested) return false;
+#if defined(__EMSCRIPTEN__)
+    if (!web::glContextUsable()) {
+        // Nothing can be drawn until the browser gives the context back: the game stands still, and
+        // input waits in SDL's queue for the restored context.
+        last = Clock::now();
+        return true;
+    }
+#endif
     takeEvents();
     applyLifecycleNotes();
     // Some platforms change the size without a resize event (a phone's surface, a browser canvas).
@@ -294,7 +304,9 @@ bool FrameLoop::runFrame() {
     glcontext::dropSaved(); // the context outlived the background, if the app was there
     director.step(dt);
     director.drawFrame();
+    glcontext::copyDrawn(); // where the context can go unwarned, the copies follow what this frame drew
     director.getOpenGLView()->swapBuffers();
+    drew = true;
     if (fence) fence->frameSubmitted();
     if (!unpaced && !kBrowserPaced) {
         // Pace to the frame interval (vsync may already have done so).
@@ -328,7 +340,7 @@ int FrameLoop::finish() {
 void runBrowserFrame(void* loop) {
     auto* frames = static_cast<FrameLoop*>(loop);
     if (frames->runFrame()) {
-        web::frameDrawn();
+        if (frames->drew) web::frameDrawn();
         return;
     }
     emscripten_cancel_main_loop();

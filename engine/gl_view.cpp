@@ -114,7 +114,9 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
 
 void GLView::contextMadeCurrent() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#if !defined(__EMSCRIPTEN__) // there it sets the browser loop's timing, which the frame loop chooses
     SDL_GL_SetSwapInterval(headless_ ? 0 : 1);
+#endif
     // Decoders (on any thread) refuse a picture no texture could hold before allocating its pixels.
     GLint maxTextureSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);

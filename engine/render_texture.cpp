@@ -2,6 +2,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/gl_state.h"
@@ -19,7 +24,11 @@ RenderTexture::RenderTexture(int width, int height) : width_(width), height_(hei
                                          std::to_string(height));
         return;
     }
-    if (attach()) clearToTransparent();
+    if (attach()) {
+        clearToTransparent();
+        // The copy of a clear picture needs no reading back: transparent black is all zeros.
+        if (glcontext::lossUnwarned()) saved_.assign(static_cast<size_t>(width) * height * 4, 0);
+    }
     auto sprite = Sprite::createWithTexture(texture_);
     sprite->setPosition(width / 2.0f, height / 2.0f);
     sprite_ = addChild(std::move(sprite));
@@ -50,8 +59,62 @@ bool RenderTexture::attach() {
     return complete;
 }
 
+void RenderTexture::drew(const Node* node) {
+    Span span{0, 0, width_, height_};
+    // A sprite with no children draws inside its box, which drawNode() puts in this picture's pixels;
+    // a pixel more on each side takes rounding. Anything else may draw anywhere.
+    if (node && typeid(*node) == typeid(Sprite) && node->getChildren().empty()) {
+        const Rect box = node->getBoundingBox();
+        const auto clamp = [](float v, int most) { return std::clamp(static_cast<int>(v), 0, most); };
+        span = {clamp(std::floor(box.minX()) - 1, width_), clamp(std::floor(box.minY()) - 1, height_),
+                clamp(std::ceil(box.maxX()) + 1, width_), clamp(std::ceil(box.maxY()) + 1, height_)};
+        if (span.empty()) return;
+    }
+    if (changed_.empty()) {
+        changed_ = span;
+        return;
+    }
+    changed_ = {std::min(changed_.x0, span.x0), std::min(changed_.y0, span.y0),
+                std::max(changed_.x1, span.x1), std::max(changed_.y1, span.y1)};
+}
+
+void RenderTexture::copyDrawn() {
+    copyChanged();
+}
+
+void RenderTexture::copyChanged() {
+    const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
+    if (saved_.size() != bytes) {
+        saved_.resize(bytes); // no copy yet: all of it
+        changed_ = {0, 0, width_, height_};
+    }
+    if (!fbo_ || changed_.empty()) return;
+    Director::instance().renderer().flush();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const Span c = changed_;
+    const int w = c.x1 - c.x0, h = c.y1 - c.y0;
+    if (w == width_ && h == height_) {
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, saved_.data());
+    } else {
+        part_.resize(static_cast<size_t>(w) * h * 4);
+        glReadPixels(c.x0, c.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, part_.data());
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&saved_[(static_cast<size_t>(c.y0 + row) * width_ + c.x0) * 4],
+                        &part_[static_cast<size_t>(row) * w * 4], static_cast<size_t>(w) * 4);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    changed_ = {};
+}
+
 void RenderTexture::saveBeforeContextLoss() {
     if (!fbo_) return;
+    if (glcontext::lossUnwarned()) {
+        copyChanged(); // the copy is kept anyway: only what changed since
+        return;
+    }
     Director::instance().renderer().flush();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -63,12 +126,14 @@ void RenderTexture::saveBeforeContextLoss() {
 }
 
 void RenderTexture::dropSaved() {
+    if (glcontext::lossUnwarned()) return; // the copy stays for a loss that gives no warning
     std::vector<uint8_t>().swap(saved_);
 }
 
 void RenderTexture::contextLost() {
     fbo_ = 0;
     drawing_ = false;
+    changed_ = {}; // drawn into the lost context, if at all: the copy is what there is
 }
 
 void RenderTexture::restoreContents() {
@@ -108,6 +173,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!fbo_) return;
     const bool wasDrawing = drawing_;
     if (!wasDrawing) begin();
+    drew(nullptr);
     Director::instance().renderer().flush();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(r, g, b, a);
@@ -117,6 +183,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 void RenderTexture::drawNode(Node& node) {
     if (!drawing_) return;
+    drew(&node);
     node.visit(Director::instance().renderer(), Affine{});
 }
 

@@ -6,7 +6,10 @@
 // is composited with (one, one minus source alpha). Drawing happens at once, outside the frame.
 //
 // What was drawn survives a lost GL context when the context is lost after the app went to the
-// background: the pixels are read back then and put back into the new context.
+// background: the pixels are read back then and put back into the new context. Where the context can
+// be lost without warning (glcontext::lossUnwarned), the copy follows the drawing instead: at the end of
+// each frame that drew into the picture, the part it drew is read back (the box of a lone sprite, else
+// the whole picture), so that drawing goes through drawNode() and clear().
 #pragma once
 
 #include <cstdint>
@@ -49,12 +52,20 @@ class RenderTexture : public Node, private GLResource {
     void clearToTransparent(); // straight into the framebuffer, outside the renderer
     void saveBeforeContextLoss() override;
     void dropSaved() override;
+    void copyDrawn() override;
+    void drew(const Node* node); // marks what `node` was drawn over; null: anything
+    void copyChanged();          // reads the part marked since the last copy into saved_
     void contextLost() override;
     void contextRestored() override {}
     void restoreContents() override;
     TexturePtr texture_;
     unsigned fbo_ = 0;
     std::vector<uint8_t> saved_; // premultiplied, bottom row first, as GL reads them
+    std::vector<uint8_t> part_;  // a part read back, before it goes into saved_
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the bottom left, x1 and y1 excluded
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    } changed_; // drawn over since the last copy
     int width_, height_;
     Sprite* sprite_ = nullptr;
     bool drawing_ = false;

@@ -5,6 +5,10 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/director.h"
 #include "engine/log.h"
 
 // In web/zirvalo-library.js.
@@ -45,10 +49,49 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     }
     return EM_FALSE;
 }
+
+bool contextTaken = false; // lost, and not restored yet
+
+EM_BOOL onContextLost(int, const void*, void*) {
+    contextTaken = true;
+    logMessage(LogLevel::Info, "web",
+               "the browser took the WebGL context away; the game waits for it to come back");
+    return EM_TRUE; // the default would be never to give it back
+}
+
+// A restored context has no extension enabled (WebGL enables each on request, and the wrappers of the
+// old ones call into objects of the lost context): the same as the first had, which is every one but
+// those for debugging and for losing the context.
+void enableExtensionsAgain() {
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    char* names = emscripten_webgl_get_supported_extensions();
+    std::istringstream list(names ? names : "");
+    std::free(names);
+    for (std::string name; context && list >> name;)
+        if (name.find("lose_context") == std::string::npos && name.find("debug") == std::string::npos)
+            emscripten_webgl_enable_extension(context, name.c_str());
+}
+
+// Between two frames, as a lost context is given back.
+EM_BOOL onContextRestored(int, const void*, void*) {
+    enableExtensionsAgain();
+    contextTaken = false;
+    Director::instance().contextWasReset();
+    logMessage(LogLevel::Info, "web", "the WebGL context is back");
+    return EM_TRUE;
+}
 } // namespace
+
+bool glContextUsable() {
+    if (contextTaken) return false;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    return context && !emscripten_is_webgl_context_lost(context); // lost, the event still to come
+}
 
 void startPlatform() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
     zirvalo_web_catch_back();
 }
 

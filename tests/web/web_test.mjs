@@ -33,6 +33,17 @@ if (!desktopGame || !fs.existsSync(desktopGame)) fail('--desktop names the deskt
 const kPhone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 const kWholeGame = 'tests/levels/whole_game/play_whole_game.script';
 const kSeed = 3;
+// The haldi level's script, cut short: a shot once some paste is rubbed on, a wait with the bowl held
+// (where the context-loss row loses the context), and a shot further on.
+const kHaldi = 'tests/levels/haldi/play_to_level_3.script';
+function haldiWithAPause() {
+  const lines = fs.readFileSync(path.join(sourceDir, kHaldi), 'utf8').split('\n');
+  const at = (text) => lines.findIndex((l) => l.includes(text));
+  const painted = at('# checkpoint 80 '), later = at('# checkpoint 165 ');
+  if (painted < 0 || later < painted) fail(`${kHaldi} has no checkpoints 80 and 165`);
+  return [...lines.slice(0, painted + 1), 'wait 0.1', 'shot painted.png', 'wait 5  # the context goes here',
+    ...lines.slice(painted + 1, later + 1), 'wait 0.1', 'shot later.png', 'quit', ''].join('\n');
+}
 // After the whole game's last shot: the camera, then share, at the final scene's places (its own script's).
 const kPhotoAndShare = 'tap 155 153.6\nwait 1.2\ntap 620.8 807.7\nwait 0.5\nquit\n';
 
@@ -75,6 +86,7 @@ const server = await startServer(webDir, {
   // The whole game, then a photo of the final scene, shared.
   '/scripts/whole_game.script': (req, res) => res.end(fs.readFileSync(path.join(sourceDir, kWholeGame), 'utf8')
     .replace(/^quit\s*$/m, kPhotoAndShare)),
+  '/scripts/haldi_with_a_pause.script': (req, res) => res.end(haldiWithAPause()),
   [kPromotionQuery]: (req, res) => {
     if (refusing) return refusals[refusing](res);
     if (!promotionAnswer) return res.writeHead(404).end();
@@ -351,6 +363,52 @@ const cases = [
     await until('the game again', () => whole.page.evaluate(() => window.Module && Module.zirvaloFirstFrameMs), 20000);
     const again = await readFile(whole.page, `/save/${saved[0]}`);
     check(Buffer.compare(bytes, again) === 0, 'the photo after the reload is not the one saved');
+  }],
+  ['a WebGL context lost mid-level with no warning comes back with what was painted, and play goes on as without the loss', async () => {
+    const query = `script=${encodeURIComponent('/scripts/haldi_with_a_pause.script')}&fixed-step&seed=7&size=768x1024`;
+    const shots = async (game) => ({ painted: await readFile(game.page, '/painted.png'), later: await readFile(game.page, '/later.png') });
+    const reference = await openGame(query);
+    check((await ended(reference, 300000)).text === 'zirvalo: ended 0', 'the run without the loss failed');
+    const want = await shots(reference);
+    await reference.page.close();
+
+    const game = await openGame(query);
+    await until('the painted shot', () => game.page.evaluate(() => typeof FS === 'object' && FS.analyzePath('/painted.png').exists), 120000);
+    // Between two frames, as a browser takes the context: no background, no warning.
+    const framesAtLoss = await game.page.evaluate(() => {
+      window.zirvaloLoser = Module.ctx.getExtension('WEBGL_lose_context');
+      window.zirvaloLoser.loseContext();
+      return Module.zirvaloFrames;
+    });
+    await sleep(500);
+    const lost = await game.page.evaluate(() => ({ frames: Module.zirvaloFrames, later: FS.analyzePath('/later.png').exists }));
+    check(lost.frames === framesAtLoss, `${lost.frames - framesAtLoss} frames were drawn without a context`);
+    check(!lost.later, 'the run passed the later shot before the loss: the wait is too short');
+    await game.page.evaluate(() => window.zirvaloLoser.restoreContext());
+    await until('the context made again', () => game.trace.find((e) => e.ev === 'gl-context'), 20000);
+    // WebGL 1 enables an extension only when asked, and a restored context has none: through
+    // emscripten's GL the old extension's calls do nothing (the game's own drawing needs none).
+    check(await game.page.evaluate(() => {
+      const gl = Module.ctx, vao = gl.createVertexArray();
+      gl.bindVertexArray(vao);
+      const works = gl.isVertexArray(vao);
+      gl.bindVertexArray(null);
+      gl.deleteVertexArray(vao);
+      return works;
+    }), 'vertex array objects do not work after the restore');
+    check((await ended(game, 300000)).text === 'zirvalo: ended 0', 'the run with the loss failed');
+    const warned = game.lines.filter((l) => l.text.includes('lost with the GL context'));
+    check(warned.length === 0, warned.map((l) => l.text).join('; '));
+    const got = await shots(game);
+    check(Buffer.compare(got.painted, want.painted) === 0, 'the runs differ before the loss already');
+    if (Buffer.compare(got.later, want.later) !== 0) {
+      const d = difference(decodePng(got.later), decodePng(want.later));
+      const kept = fs.mkdtempSync(path.join(os.tmpdir(), 'zirvalo-web-loss-'));
+      fs.writeFileSync(path.join(kept, 'with-loss.png'), got.later);
+      fs.writeFileSync(path.join(kept, 'without.png'), want.later);
+      throw new Error(`after the loss the level draws otherwise: mean ${d.mean.toFixed(2)}, ` +
+        `${(d.farShare * 100).toFixed(2)} % of the pixels far apart (both in ${kept})`);
+    }
   }],
 ];
 
