@@ -71,10 +71,10 @@ function check(condition, message) {
 }
 
 // Design units (768 x 1024, origin bottom left, every scene squashed to 0.8 about its centre) to the
-// page's pixels of a phone-sized canvas.
-function designToPage(x, y) {
+// page's pixels of a canvas that fills the viewport.
+function designToPage(x, y, view = kPhone) {
   const windowY = 1024 - (512 + (y - 512) * 0.8);
-  return { x: (x * kPhone.width) / 768, y: (windowY * kPhone.height) / 1024 };
+  return { x: (x * view.width) / 768, y: (windowY * view.height) / 1024 };
 }
 
 // --- The test server: the build, the run scripts, the promotion server and the store ----------------
@@ -317,6 +317,26 @@ const cases = [
     check(hidden === 0, `the hidden game was heard (${hidden})`);
     await until('sound again', async () => (await loudness(home.page)) > 0.01, 5000);
     await until('frames again', async () => (await home.page.evaluate(() => Module.zirvaloFrames)) > frames, 5000);
+  }],
+  ['a resized viewport is the frame, and taps land through it', async () => {
+    // A wider phone at another density, then the first one again: each time the canvas takes the new
+    // screen pixels and the sound button (110 units square about (78, 51)) answers a tap near its far
+    // corner where it is drawn now, which a mapping through the old size would miss.
+    const wider = { ...kPhone, width: 540, height: 960, deviceScaleFactor: 2 };
+    for (const view of [wider, kPhone]) {
+      await home.page.setViewport(view);
+      const want = [Math.floor(view.width * view.deviceScaleFactor), Math.floor(view.height * view.deviceScaleFactor)];
+      await until(`a canvas of ${want}`, async () => (await home.page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        return [c.width, c.height];
+      })).join() === want.join(), 5000);
+      await sleep(100); // a frame of the new size
+      const volumes = home.trace.filter((e) => e.ev === 'volume').length;
+      const sound = designToPage(124, 92, view);
+      await home.page.touchscreen.tap(sound.x, sound.y);
+      await until(`the sound button tapped at ${view.width} x ${view.height}`,
+        () => home.trace.filter((e) => e.ev === 'volume').length > volumes, 3000);
+    }
   }],
   ['taps reach the play button and the level screen', async () => {
     const play = designToPage(137, 421);
