@@ -65,7 +65,8 @@ void RenderTexture::drew(const Node* node) {
     // a pixel more on each side takes rounding. Anything else may draw anywhere.
     if (node && typeid(*node) == typeid(Sprite) && node->getChildren().empty()) {
         const Rect box = node->getBoundingBox();
-        const auto clamp = [](float v, int most) { return std::clamp(static_cast<int>(v), 0, most); };
+        // Clamped before the conversion, which a value beyond int's range (or not a number) would break.
+        const auto clamp = [](float v, int most) { return !(v > 0) ? 0 : v >= float(most) ? most : int(v); };
         span = {clamp(std::floor(box.minX()) - 1, width_), clamp(std::floor(box.minY()) - 1, height_),
                 clamp(std::ceil(box.maxX()) + 1, width_), clamp(std::ceil(box.maxY()) + 1, height_)};
         if (span.empty()) return;

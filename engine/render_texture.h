@@ -9,7 +9,7 @@
 // background: the pixels are read back then and put back into the new context. Where the context can
 // be lost without warning (glcontext::lossUnwarned), the copy follows the drawing instead: at the end of
 // each frame that drew into the picture, the part it drew is read back (the box of a lone sprite, else
-// the whole picture), so that drawing goes through drawNode() and clear().
+// the whole picture). Drawing into it therefore goes through drawNode() and clear(), which mark it.
 #pragma once
 
 #include <cstdint>
