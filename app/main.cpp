@@ -18,12 +18,15 @@
 #include "app/desktop_host.h"
 #include "app/globals.h"
 #include "app/settings.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/web_host.h"
+#endif
+#include "app/sanitizer_defaults.h"
 #include "engine/application.h"
 #include "engine/display_check.h"
 #include "engine/java_host.h"
 #include "engine/log.h"
 #include "shell/hello_world.h"
-#include "app/sanitizer_defaults.h"
 
 #ifndef ZIRVALO_VERSION
 #define ZIRVALO_VERSION "unknown"
@@ -33,7 +36,13 @@ namespace {
 
 constexpr const char* kDesktopId = "com.quellora.zirvalo"; // dist/com.quellora.zirvalo.desktop
 std::unique_ptr<AppDelegate> appOwner;                     // one delegate per process
+#if defined(__EMSCRIPTEN__)
+WebHostActivity webHost;        // more games, share and exit with the browser's means
+constexpr bool kBrowser = true; // the page's canvas is the window, with no display to name
+#else
 DesktopHostActivity desktopHost; // more games, share and exit with the desktop's means
+constexpr bool kBrowser = false;
+#endif
 
 // The asset folder to use, or "" after saying which folders were tried.
 [[maybe_unused]] std::string findAssets(const std::string& given) {
@@ -84,7 +93,7 @@ int main(int argc, char** argv) {
         if (LevelNo != 0) I5Height = HelloWorld::kTopRowOffset;
     }
 #if !defined(__ANDROID__) // there the app has its window, and its pack inside the package
-    if (!line.launch.window.headless && !engine::displayNamed()) {
+    if (!line.launch.window.headless && !kBrowser && !engine::displayNamed()) {
         engine::reportNoDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
         return 1;
     }
@@ -97,10 +106,16 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
     engine::logDebug("main", "starting the game");
+#if defined(__EMSCRIPTEN__)
+    engine::setHostActivity(&webHost);
+#else
     if (!engine::useJavaHost(settings().hostClassPath, settings().javaClassPath))
         engine::setHostActivity(&desktopHost);
+#endif
     appOwner = std::make_unique<AppDelegate>(); // replaces (and destroys) any earlier delegate
     const int code = engine::runApplication(*appOwner, line.launch);
+#if !defined(__EMSCRIPTEN__) // there the browser runs the frame loop after main has returned
     appOwner.reset();
+#endif
     return code;
 }

@@ -5,6 +5,7 @@
 
 #include "drawn_frames.h"
 #include "engine/engine.h"
+#include "engine/gl_resource.h"
 
 using namespace engine;
 
@@ -96,5 +97,32 @@ void BM_RenderTextureStamp(benchmark::State& state) {
     rt->readPixels(); // make sure the stamps were really executed
 }
 BENCHMARK(BM_RenderTextureStamp)->Unit(benchmark::kMicrosecond);
+
+// A frame's stamp and the copy kept for a loss that gives no warning, as the web build keeps it: with
+// the argument 0 the stamp's box is read back (what the engine does), with 1 the whole picture (what a
+// copy that ignored where the frame drew would cost). Both wait for the rasteriser to draw the stamp.
+void BM_RenderTextureStampKept(benchmark::State& state) {
+    if (!ensureView()) return state.SkipWithError("no GL context");
+    const bool whole = state.range(0) == 1;
+    glcontext::setLossUnwarned(true);
+    auto rt = RenderTexture::create(768, 1024);
+    rt->beginWithClear(1, 1, 1, 1);
+    rt->end();
+    glcontext::copyDrawn();
+    auto brush = Sprite::createWithTexture(solid("bench_brush", 64, 255));
+    brush->setBlendFunc({0, 0x0303});
+    float x = 0;
+    for (auto _ : state) {
+        brush->setPosition(x, 512);
+        x = x > 768 ? 0 : x + 3;
+        rt->begin();
+        if (whole) rt->clear(1, 1, 1, 1); // marks the whole picture drawn over
+        rt->drawNode(*brush);
+        rt->end();
+        glcontext::copyDrawn();
+    }
+    glcontext::setLossUnwarned(false);
+}
+BENCHMARK(BM_RenderTextureStampKept)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

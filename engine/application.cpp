@@ -23,6 +23,11 @@
 #include "engine/random.h"
 #include "engine/script.h"
 #include "engine/trace.h"
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include "engine/web/web_platform.h"
+#endif
 
 namespace engine {
 
@@ -50,6 +55,11 @@ std::vector<bool> takeLifecycleNotes() {
     return noted;
 }
 bool quitRequested = false;
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBrowserPaced = true; // a wait inside a frame would hold the page up
+#else
+constexpr bool kBrowserPaced = false;
+#endif
 
 #if defined(__ANDROID__)
 constexpr bool kAlwaysFullscreen = true; // the phone's screen is the window
@@ -138,6 +148,227 @@ const char* launchOptionsUsage() {
            "  --verbose             write debug and info lines too, not only warnings and errors\n";
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// What one turn of the frame loop needs, alive from the loop's start to its end. On the web the browser
+// calls runFrame() once an animation frame (the stack of runApplication is gone by then); elsewhere
+// runApplication calls it until it answers false.
+struct FrameLoop {
+    FrameLoop(Application& a, const LaunchOptions& o, std::unique_ptr<ScriptRunner> s)
+        : app(a), options(o), director(Director::instance()), script(std::move(s)) {}
+
+    Application& app;
+    LaunchOptions options;
+    Director& director;
+    std::unique_ptr<ScriptRunner> script;
+    ScriptRecorder recorder;
+    // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
+    bool unpaced = options.window.headless && options.fixedStep;
+    std::optional<FrameFence> fence;
+    int lossesFenced = glcontext::losses();
+    Clock::time_point last = Clock::now();
+    bool inBackground = false;
+    bool drew = false; // the last turn drew a frame (not one standing still)
+
+    // Background stops the frame loop and foreground starts it again; time does not pass in between.
+    void goToBackground(bool background) {
+        if (background == inBackground) return;
+        inBackground = background;
+        if (background) {
+            app.applicationDidEnterBackground();
+        } else {
+            app.applicationWillEnterForeground();
+            last = Clock::now();
+        }
+    }
+    void applyLifecycleNotes() {
+        for (bool background : takeLifecycleNotes()) goToBackground(background);
+    }
+    // One step of the script before a frame; false when the run is over. The frame after the last
+    // command still runs, so that its input takes effect.
+    bool scriptStep(double dt) {
+        if (script->finished()) return false;
+        script->beforeStep(director, dt);
+        if (script->quitRequested()) return false;
+        applyLifecycleNotes();
+        return true;
+    }
+    // Touches map through the window's size as the platform has it, and the picture is drawn over the
+    // drawable from the next frame. A recorded run replays the resize before the touches that follow it.
+    void followWindowSize() {
+        GLView* view = director.getOpenGLView();
+        if (!view || !view->refreshSize()) return;
+        if (!options.recordFile.empty()) {
+            const Size size = view->getWindowSize();
+            recorder.input("resize " + std::to_string(int(size.width)) + " " +
+                           std::to_string(int(size.height)));
+        }
+    }
+    void takeEvents();
+    bool runFrame(); // false: the loop is over
+    int finish();    // after the last frame: the exit code
+};
+
+void FrameLoop::takeEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quitRequested = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                director.touchBeganAt({float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                director.touchMovedTo({float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                director.touchEndedAt({float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool altEnter =
+                (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+            if ((key == SDLK_F11 || altEnter) && !e.key.repeat && director.getOpenGLView())
+                director.getOpenGLView()->toggleFullscreen();
+            break;
+        }
+        case SDL_KEYUP: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            GLView* view = director.getOpenGLView();
+            if (key == SDLK_ESCAPE && view && view->isFullscreen() && !kAlwaysFullscreen)
+                view->toggleFullscreen(); // where players press it to leave full screen
+            else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
+                director.keyReleased(KeyBack);
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND:
+            // Taken from the queue while the context still works: SDL lets go of it (and the platform
+            // may drop it) only once the app has seen this.
+            director.saveBeforeContextLoss();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            director.contextWasReset();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                followWindowSize();
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                goToBackground(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                goToBackground(false);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool FrameLoop::runFrame() {
+    drew = false;
+    if (quitRequested) return false;
+#if defined(__EMSCRIPTEN__)
+    if (!web::glContextUsable()) {
+        // Nothing can be drawn until the browser gives the context back: the game stands still, and
+        // input waits in SDL's queue for the restored context.
+        last = Clock::now();
+        return true;
+    }
+#endif
+    takeEvents();
+    applyLifecycleNotes();
+    // Some platforms change the size without a resize event (a phone's surface, a browser canvas).
+    followWindowSize();
+    if (!director.isAnimating()) {
+        // The loop is stopped: no time passes until the app comes back. A script goes on (it may bring
+        // the app back), its waits passing no game time.
+        if (script) {
+            if (!scriptStep(director.getAnimationInterval())) return false;
+            if (!unpaced && !kBrowserPaced)
+                std::this_thread::sleep_for(std::chrono::duration<double>(director.getAnimationInterval()));
+        } else if (!kBrowserPaced) {
+            SDL_WaitEventTimeout(nullptr, 100);
+        }
+        last = Clock::now();
+        return true;
+    }
+    const double interval = director.getAnimationInterval();
+    double dt = interval;
+    if (!options.fixedStep) {
+        const auto now = Clock::now();
+        dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    if (script) {
+        if (!scriptStep(dt)) return false;
+        if (!director.isAnimating()) return true; // the script sent the app to the background
+    }
+    if (fence && glcontext::losses() != lossesFenced) {
+        fence.emplace(1); // the pending fences belonged to the context that went
+        lossesFenced = glcontext::losses();
+    }
+    glcontext::dropSaved(); // the context outlived the background, if the app was there
+    const auto frameStart = Clock::now();
+    const int decodesBefore = director.textureCache().mainThreadDecodes();
+    if (trace::frameTracing()) director.renderer().resetStats();
+    director.step(dt);
+    director.drawFrame();
+    glcontext::copyDrawn(); // where the context can go unwarned, the copies follow what this frame drew
+    director.getOpenGLView()->swapBuffers();
+    drew = true;
+    if (fence) fence->frameSubmitted();
+    if (trace::frameTracing())
+        traceFrame(director, director.textureCache().mainThreadDecodes() - decodesBefore,
+                   std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+    if (!unpaced && !kBrowserPaced) {
+        // Pace to the frame interval (vsync may already have done so).
+        const auto target = last + std::chrono::duration<double>(interval);
+        if (options.fixedStep) {
+            std::this_thread::sleep_until(target);
+            last = Clock::now();
+        } else if (Clock::now() < target) {
+            std::this_thread::sleep_until(target);
+        }
+    }
+    return !quitRequested;
+}
+
+int FrameLoop::finish() {
+    SDL_DelEventWatch(noteLifecycle, nullptr);
+    fence.reset(); // its fences belong to the context the director is about to close
+    director.setInputRecorder(nullptr);
+    if (!options.recordFile.empty() && !recorder.save(options.recordFile))
+        logWarning("script", "cannot write the recorded script " + options.recordFile);
+    // Network answers are delivered through the director: the client goes first.
+    HttpClient::destroyShared();
+    Director::destroy();
+    trace::close();
+    // No SDL_Quit: it unloads the GL driver, whose own allocations would then show up as leaks; the
+    // process is ending and gives everything back anyway.
+    return 0;
+}
+
+#if defined(__EMSCRIPTEN__)
+void runBrowserFrame(void* loop) {
+    auto* frames = static_cast<FrameLoop*>(loop);
+    if (frames->runFrame()) {
+        if (frames->drew) web::frameDrawn();
+        return;
+    }
+    emscripten_cancel_main_loop();
+    const int code = frames->finish();
+    delete frames;
+    web::gameEnded(code);
+}
+#endif
+} // namespace
+
 int runApplication(Application& app, const LaunchOptions& options) {
 #if defined(__GLIBC__)
     // Before any thread starts: every thread allocates from the one arena. An arena of its own keeps a
@@ -181,184 +412,32 @@ int runApplication(Application& app, const LaunchOptions& options) {
 
     app.initGLContextAttrs();
     Director& director = Director::instance();
-    ScriptRecorder recorder;
+    auto loop = std::make_unique<FrameLoop>(app, options, std::move(script));
     if (!app.applicationDidFinishLaunching() || !director.getOpenGLView()) {
         Director::destroy();
         return 1;
     }
     if (!options.recordFile.empty())
-        recorder.start(director.getOpenGLView()->getFrameSize()), director.setInputRecorder(&recorder);
+        loop->recorder.start(director.getOpenGLView()->getFrameSize()),
+            director.setInputRecorder(&loop->recorder);
 
-    // Nothing else paces a headless fixed-step run: keep the driver's queue of frames short.
-    const bool unpaced = options.window.headless && options.fixedStep;
-    std::optional<FrameFence> fence;
-    if (unpaced) fence.emplace(1);
-    int lossesFenced = glcontext::losses();
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    bool inBackground = false;
-    // Background stops the frame loop and foreground starts it again; time does not pass in between.
-    auto goToBackground = [&](bool background) {
-        if (background == inBackground) return;
-        inBackground = background;
-        if (background) {
-            app.applicationDidEnterBackground();
-        } else {
-            app.applicationWillEnterForeground();
-            last = Clock::now();
-        }
-    };
-    auto applyLifecycleNotes = [&] {
-        for (bool background : takeLifecycleNotes()) goToBackground(background);
-    };
-    // One step of the script before a frame; false when the run is over. The frame after the last
-    // command still runs, so that its input takes effect.
-    auto scriptStep = [&](double dt) {
-        if (script->finished()) return false;
-        script->beforeStep(director, dt);
-        if (script->quitRequested()) return false;
-        applyLifecycleNotes();
-        return true;
-    };
-    // Touches map through the window's size as the platform has it, and the picture is drawn over the
-    // drawable from the next frame. A recorded run replays the resize before the touches that follow it.
-    auto followWindowSize = [&] {
-        GLView* view = director.getOpenGLView();
-        if (!view || !view->refreshSize()) return;
-        if (!options.recordFile.empty()) {
-            const Size size = view->getWindowSize();
-            recorder.input("resize " + std::to_string(int(size.width)) + " " +
-                           std::to_string(int(size.height)));
-        }
-    };
+    if (loop->unpaced) loop->fence.emplace(1);
+    loop->lossesFenced = glcontext::losses();
+    loop->last = Clock::now();
     takeLifecycleNotes(); // none from before this loop
     SDL_AddEventWatch(noteLifecycle, nullptr);
     quitRequested = false;
-    while (!quitRequested) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                quitRequested = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    director.touchBeganAt({float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.state & SDL_BUTTON_LMASK)
-                    director.touchMovedTo({float(e.motion.x), float(e.motion.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    director.touchEndedAt({float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_KEYDOWN: {
-                const SDL_Keycode key = e.key.keysym.sym;
-                const bool altEnter =
-                    (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
-                if ((key == SDLK_F11 || altEnter) && !e.key.repeat && director.getOpenGLView())
-                    director.getOpenGLView()->toggleFullscreen();
-                break;
-            }
-            case SDL_KEYUP: {
-                const SDL_Keycode key = e.key.keysym.sym;
-                GLView* view = director.getOpenGLView();
-                if (key == SDLK_ESCAPE && view && view->isFullscreen() && !kAlwaysFullscreen)
-                    view->toggleFullscreen(); // where players press it to leave full screen
-                else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
-                    director.keyReleased(KeyBack);
-                break;
-            }
-            case SDL_APP_WILLENTERBACKGROUND:
-                // Taken from the queue while the context still works: SDL lets go of it (and the
-                // platform may drop it) only once the app has seen this.
-                director.saveBeforeContextLoss();
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-            case SDL_RENDER_TARGETS_RESET:
-                director.contextWasReset();
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    followWindowSize();
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    goToBackground(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    goToBackground(false);
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        applyLifecycleNotes();
-        // Some platforms change the size without a resize event (a phone's surface, a browser canvas).
-        followWindowSize();
-        if (!director.isAnimating()) {
-            // The loop is stopped: no time passes until the app comes back. A script goes on (it may
-            // bring the app back), its waits passing no game time.
-            if (script) {
-                if (!scriptStep(director.getAnimationInterval())) break;
-                if (!unpaced)
-                    std::this_thread::sleep_for(
-                        std::chrono::duration<double>(director.getAnimationInterval()));
-            } else {
-                SDL_WaitEventTimeout(nullptr, 100);
-            }
-            last = Clock::now();
-            continue;
-        }
-        const double interval = director.getAnimationInterval();
-        double dt = interval;
-        if (!options.fixedStep) {
-            const auto now = Clock::now();
-            dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
-            last = now;
-        }
-        if (script) {
-            if (!scriptStep(dt)) break;
-            if (!director.isAnimating()) continue; // the script sent the app to the background
-        }
-        if (fence && glcontext::losses() != lossesFenced) {
-            fence.emplace(1); // the pending fences belonged to the context that went
-            lossesFenced = glcontext::losses();
-        }
-        glcontext::dropSaved(); // the context outlived the background, if the app was there
-        const auto frameStart = Clock::now();
-        const int decodesBefore = director.textureCache().mainThreadDecodes();
-        if (trace::frameTracing()) director.renderer().resetStats();
-        director.step(dt);
-        director.drawFrame();
-        director.getOpenGLView()->swapBuffers();
-        if (fence) fence->frameSubmitted();
-        if (trace::frameTracing())
-            traceFrame(director, director.textureCache().mainThreadDecodes() - decodesBefore,
-                       std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
-        if (!unpaced) {
-            // Pace to the frame interval (vsync may already have done so).
-            const auto target = last + std::chrono::duration<double>(interval);
-            if (options.fixedStep) {
-                std::this_thread::sleep_until(target);
-                last = Clock::now();
-            } else if (Clock::now() < target) {
-                std::this_thread::sleep_until(target);
-            }
-        }
+#if defined(__EMSCRIPTEN__)
+    // The browser calls each frame; a fixed-step run goes as fast as the page can, not at 60 a second.
+    web::startPlatform();
+    emscripten_set_main_loop_arg(runBrowserFrame, loop.release(), 0, 0);
+    if (options.fixedStep) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    return 0; // the loop goes on after main returns
+#else
+    while (loop->runFrame()) {
     }
-    SDL_DelEventWatch(noteLifecycle, nullptr);
-    fence.reset(); // its fences belong to the context the director is about to close
-    director.setInputRecorder(nullptr);
-    if (!options.recordFile.empty() && !recorder.save(options.recordFile))
-        logWarning("script", "cannot write the recorded script " + options.recordFile);
-    // Network answers are delivered through the director: the client goes first.
-    HttpClient::destroyShared();
-    Director::destroy();
-    trace::close();
-    // No SDL_Quit: it unloads the GL driver, whose own allocations would then show up as leaks; the
-    // process is ending and gives everything back anyway.
-    return 0;
+    return loop->finish();
+#endif
 }
 
 } // namespace engine

@@ -271,6 +271,7 @@ void Director::step(double dt) {
     if (sceneReleased) textures_.removeUnusedTextures();
     // Pictures prepared ahead of need go into GL a few a frame, well inside a 60 Hz frame.
     if (view_) textures_.uploadPrepared(kPreparedUploadSecondsPerFrame);
+    imageWriter_.runSlice(kPreparedUploadSecondsPerFrame); // without threads: a file written now and then
 }
 
 void Director::aroundNextDraw(std::function<void()> before, std::function<void()> after) {

@@ -1,8 +1,9 @@
 // The engine's public headers, in one include: what a scene can use. Game code includes these and no
 // other engine header (a check in tests/boundary keeps the list and the game's includes in step).
 // Inner parts, not for scenes: action_manager.h, acting_node.h, frame_fence.h, gl_resource.h,
-// gl_state.h, http/certificate_store.h, image_exif.h, image_tiff.h, jni/, letterbox_bars.h,
-// main_thread.h, number_text.h, particles/, skeleton/, texture_preparer.h, ui/widget_support.h.
+// gl_state.h, http/certificate_store.h, http/http_lane.h, image_exif.h, image_tiff.h, jni/,
+// letterbox_bars.h, main_thread.h, number_text.h, particles/, skeleton/, texture_preparer.h,
+// ui/widget_support.h, work_mode.h.
 #pragma once
 
 // Application, window and frame loop
@@ -44,6 +45,7 @@
 #include "engine/http/http_client.h" // HttpClient: requests on a worker, answers on the main thread
 #include "engine/input.h"            // Touch, TouchListener, KeyListener, InputDispatcher
 #include "engine/java_host.h"        // useJavaHost: the host's static methods in Java, through JNI
+#include "engine/web/web_platform.h" // the browser's new tab, share, back and storage (web build only)
 
 // Files, maths, randomness, logging and tracing
 #include "engine/file_utils.h"   // FileUtils: asset search path, writable directory

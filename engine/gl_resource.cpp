@@ -11,6 +11,11 @@ struct GLResourceList {
     GLResource* last = nullptr;
     bool saved = false;
     int losses = 0;
+#if defined(__EMSCRIPTEN__)
+    bool lossUnwarned = true; // WebGL's context goes whenever the browser wants it back
+#else
+    bool lossUnwarned = false;
+#endif
 
     void add(GLResource* r) {
         r->previous_ = last;
@@ -61,6 +66,11 @@ void dropSaved() {
     list().each([](GLResource& r) { r.dropSaved(); });
 }
 
+void copyDrawn() {
+    if (!list().lossUnwarned) return;
+    list().each([](GLResource& r) { r.copyDrawn(); });
+}
+
 void lostAll() {
     ++list().losses;
     list().each([](GLResource& r) { r.contextLost(); });
@@ -77,6 +87,14 @@ void restoreAll() {
 
 int losses() {
     return list().losses;
+}
+
+bool lossUnwarned() {
+    return list().lossUnwarned;
+}
+
+void setLossUnwarned(bool unwarned) {
+    list().lossUnwarned = unwarned;
 }
 
 } // namespace glcontext

@@ -7,6 +7,10 @@
 // files are read again, pictures made at run time come from a copy, render textures from the pixels
 // read back while the old context still worked.
 //
+// Where the context can go with no warning at all (a browser's WebGL), what was drawn cannot wait for
+// the background to be read back: owners then keep their copies up to date at the end of every frame,
+// copying only what the frame changed.
+//
 // Main thread only, as all GL work is.
 #pragma once
 
@@ -24,6 +28,9 @@ class GLResource {
     virtual void saveBeforeContextLoss() {}
     // What was saved is not needed: the context was kept after all.
     virtual void dropSaved() {}
+    // The end of a frame where the context can be lost without warning: bring the copies up to date
+    // with what this frame drew.
+    virtual void copyDrawn() {}
     // The context is gone: forget every GL name, without deleting it (a name may mean an object of the
     // new context by now).
     virtual void contextLost() = 0;
@@ -42,9 +49,14 @@ class GLResource {
 namespace glcontext {
 void saveAll();    // the app goes to the background
 void dropSaved();  // a frame is drawn: the copies saved for a loss are not needed any more
+void copyDrawn();  // the end of a frame: where the loss comes unwarned, the copies follow what it drew
 void lostAll();    // the context is gone (names forgotten)
 void restoreAll(); // a new one is current: objects in the order their owners were made, then contents
 int losses();      // how many contexts were lost since the process started
+// Whether the context can be lost with no warning: then copies are kept all the time, not only from the
+// background on. So in the web build; settable for tests.
+bool lossUnwarned();
+void setLossUnwarned(bool unwarned);
 } // namespace glcontext
 
 } // namespace engine

@@ -79,7 +79,13 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
 #else
     const Uint32 placement = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
 #endif
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | placement |
+#if defined(__EMSCRIPTEN__)
+    // The page sizes the canvas in the screen's pixels, unless a size in pixels was asked for.
+    const Uint32 density = options.width > 0 && options.height > 0 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    const Uint32 density = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | density | placement |
                          (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -108,7 +114,9 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, const WindowOpt
 
 void GLView::contextMadeCurrent() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#if !defined(__EMSCRIPTEN__) // there it sets the browser loop's timing, which the frame loop chooses
     SDL_GL_SetSwapInterval(headless_ ? 0 : 1);
+#endif
     // Decoders (on any thread) refuse a picture no texture could hold before allocating its pixels.
     GLint maxTextureSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);

@@ -1,11 +1,15 @@
 #include "engine/image_writer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_texture.h"
 #include "engine/trace.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/web/web_platform.h"
+#endif
 
 namespace engine {
 
@@ -90,7 +94,7 @@ void ImageWriter::cancelReadbacks() {
 void ImageWriter::queue(Job job) {
     {
         std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) {
+        if (!thread_.joinable() && mode_ == WorkMode::Threads) {
             try {
                 thread_ = std::thread([this] { run(); });
             } catch (const std::system_error& error) {
@@ -108,6 +112,7 @@ void ImageWriter::queue(Job job) {
 
 void ImageWriter::waitIdle() {
     while (!readbacks_.empty()) readStrips();
+    if (mode_ == WorkMode::MainThreadSlices) return runSlice(1e9);
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return (!busy_ && (jobs_.empty() || held_)) || stopping_; });
 }
@@ -130,18 +135,40 @@ void ImageWriter::run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        if (job.readBack) turnUpright(*job.readBack); // only this thread holds it now
-        const Image* image = job.readBack ? job.readBack.get() : job.image.get();
-        const bool ok = image && engine::savePng(job.path, *image);
-        job.image.reset();
-        job.readBack.reset();
-        Director::instance().postToMainThread([ok, path = std::move(job.path), done = std::move(job.done)] {
-            if (ok) trace::file(path);
-            if (done) done(ok);
-        });
+        write(std::move(job));
         lock.lock();
         busy_ = false;
         idle_.notify_all();
+    }
+}
+
+void ImageWriter::write(Job job) {
+    if (job.readBack) turnUpright(*job.readBack); // only this writer holds it now
+    const Image* image = job.readBack ? job.readBack.get() : job.image.get();
+    const bool ok = image && engine::savePng(job.path, *image);
+    job.image.reset();
+    job.readBack.reset();
+#if defined(__EMSCRIPTEN__)
+    if (ok) web::persistWritableFiles(); // into the browser's storage, so that it outlives the page
+#endif
+    Director::instance().postToMainThread([ok, path = std::move(job.path), done = std::move(job.done)] {
+        if (ok) trace::file(path);
+        if (done) done(ok);
+    });
+}
+
+void ImageWriter::runSlice(double budgetSeconds) {
+    if (mode_ != WorkMode::MainThreadSlices) return;
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    while (!held_ && !jobs_.empty()) {
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        write(std::move(job));
+        lock.lock();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+            break;
     }
 }
 

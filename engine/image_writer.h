@@ -1,4 +1,5 @@
 // ImageWriter: PNG files encoded and written on one worker thread, so a frame never waits for zlib.
+// Without threads (engine/work_mode.h) runSlice() writes them on the main thread, one or more a frame.
 //
 // Each answer comes back on the main thread between frames (through Director::postToMainThread), so
 // the code that asked runs on the main thread only. A caller that may go away before its answer keeps
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "engine/image.h"
+#include "engine/work_mode.h"
 
 namespace engine {
 
@@ -31,7 +33,7 @@ class ImageWriter {
     using Done = std::function<void(bool written)>;
     static constexpr size_t kStripBytes = 384 * 1024; // read back in one frame (128 rows of 768 pixels)
 
-    ImageWriter() = default;
+    ImageWriter() : mode_(workMode()) {}
     ImageWriter(const ImageWriter&) = delete;
     ImageWriter& operator=(const ImageWriter&) = delete;
     ~ImageWriter();
@@ -53,6 +55,9 @@ class ImageWriter {
     void waitIdle();
     // While held, the worker starts no new file: a write stays in flight for as long as a test needs.
     void setHeld(bool held);
+    // Without threads: writes queued files for about `budgetSeconds` (at least one, unless held). Does
+    // nothing with threads.
+    void runSlice(double budgetSeconds);
 
   private:
     struct Job {
@@ -73,7 +78,9 @@ class ImageWriter {
     void queue(Job job);
     static Read readStrip(Readback& r);
     void run();
+    static void write(Job job); // posts the answer
 
+    const WorkMode mode_;
     std::deque<Readback> readbacks_; // main thread only
     std::mutex mutex_;
     std::condition_variable wake_, idle_;

@@ -2,6 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -19,7 +23,11 @@ RenderTexture::RenderTexture(int width, int height, const std::string& textureNa
                                          std::to_string(height));
         return;
     }
-    if (attach()) clearToTransparent();
+    if (attach()) {
+        clearToTransparent();
+        // The copy of a clear picture needs no reading back: transparent black is all zeros.
+        if (glcontext::lossUnwarned()) texture_->keepRenderedPart(0, 0, 0, 0, nullptr);
+    }
     auto sprite = Sprite::createWithTexture(texture_);
     sprite->setPosition(width / 2.0f, height / 2.0f);
     sprite_ = addChild(std::move(sprite));
@@ -50,9 +58,59 @@ bool RenderTexture::attach() {
     return complete;
 }
 
+void RenderTexture::drew(const Node* node) {
+    if (!glcontext::lossUnwarned()) return; // a warned loss reads all of it back then
+    Span span{0, 0, width_, height_};
+    // A sprite with no children draws inside its box, which drawNode() puts in this picture's pixels;
+    // a pixel more on each side takes rounding. Anything else may draw anywhere.
+    if (node && typeid(*node) == typeid(Sprite) && node->getChildren().empty()) {
+        const Rect box = node->getBoundingBox();
+        // Clamped before the conversion, which a value beyond int's range (or not a number) would break.
+        const auto clamp = [](float v, int most) { return !(v > 0) ? 0 : v >= float(most) ? most : int(v); };
+        span = {clamp(std::floor(box.minX()) - 1, width_), clamp(std::floor(box.minY()) - 1, height_),
+                clamp(std::ceil(box.maxX()) + 1, width_), clamp(std::ceil(box.maxY()) + 1, height_)};
+        if (span.empty()) return;
+    }
+    if (changed_.empty()) {
+        changed_ = span;
+        return;
+    }
+    changed_ = {std::min(changed_.x0, span.x0), std::min(changed_.y0, span.y0),
+                std::max(changed_.x1, span.x1), std::max(changed_.y1, span.y1)};
+}
+
+void RenderTexture::copyDrawn() {
+    copyChanged();
+}
+
+void RenderTexture::copyChanged() {
+    if (!texture_ || !fbo_) return;
+    if (!texture_->hasRenderedCopy()) changed_ = {0, 0, width_, height_}; // no copy yet: all of it
+    if (changed_.empty()) return;
+    const Span c = changed_;
+    const int w = c.x1 - c.x0, h = c.y1 - c.y0;
+    part_.resize(static_cast<size_t>(w) * h * 4);
+    Director::instance().renderer().flush();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(c.x0, c.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, part_.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    texture_->keepRenderedPart(c.x0, c.y0, w, h, part_.data());
+    changed_ = {};
+}
+
+void RenderTexture::saveBeforeContextLoss() {
+    // Where the texture's copy follows the drawing, only what changed since is read; otherwise the
+    // texture reads all of itself.
+    if (glcontext::lossUnwarned()) copyChanged();
+}
+
 void RenderTexture::contextLost() {
     fbo_ = 0;
     drawing_ = false;
+    changed_ = {}; // drawn into the lost context, if at all: the copy is what there is
 }
 
 void RenderTexture::restoreContents() {
@@ -84,6 +142,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!fbo_) return;
     const bool wasDrawing = drawing_;
     if (!wasDrawing) begin();
+    drew(nullptr);
     texture_->setOpaque(false);
     Director::instance().renderer().flush();
     glDisable(GL_SCISSOR_TEST);
@@ -94,6 +153,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 void RenderTexture::drawNode(Node& node) {
     if (!drawing_) return;
+    drew(&node);
     node.visit(Director::instance().renderer(), Affine{});
 }
 

@@ -7,7 +7,10 @@
 //
 // What was drawn survives a lost GL context when the context is lost after the app went to the
 // background: its texture reads its pixels back then and puts them back into the new context (so does
-// the texture of a render texture already gone, such as a photo shown).
+// the texture of a render texture already gone, such as a photo shown). Where the context can be lost
+// without warning (glcontext::lossUnwarned), the texture's copy follows the drawing instead: at the end
+// of each frame that drew into the picture, the part it drew is read back (the box of a lone sprite,
+// else the whole picture). Drawing into it therefore goes through drawNode() and clear(), which mark it.
 //
 // Drawing into it or clearing it makes its texture count as not opaque again (Texture::isOpaque).
 #pragma once
@@ -54,11 +57,20 @@ class RenderTexture : public Node, private GLResource {
   private:
     bool attach();             // a framebuffer for the texture; false (with a warning) when it is incomplete
     void clearToTransparent(); // straight into the framebuffer, outside the renderer
+    void saveBeforeContextLoss() override;
+    void copyDrawn() override;
+    void drew(const Node* node); // marks what `node` was drawn over; null: anything
+    void copyChanged();          // reads the part marked since the last copy into the texture's copy
     void contextLost() override;
     void contextRestored() override {}
     void restoreContents() override;
     TexturePtr texture_;
     unsigned fbo_ = 0;
+    std::vector<uint8_t> part_; // a part read back, before it goes into the texture's copy
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the bottom left, x1 and y1 excluded
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    } changed_; // drawn over since the last copy
     int width_, height_;
     Sprite* sprite_ = nullptr;
     bool drawing_ = false;

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -148,8 +149,21 @@ std::shared_ptr<Texture> Texture::forRendering(int width, int height, const std:
     return t;
 }
 
+void Texture::keepRenderedPart(int x, int y, int w, int h, const uint8_t* pixels) {
+    if (origin_ != Origin::RenderTarget) return;
+    if (copy_.pixels.empty()) {
+        copy_ = {width_, height_, 0, 0, width_, height_, {}};
+        copy_.pixels.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    }
+    if (!pixels || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&copy_.pixels[(static_cast<size_t>(y + row) * width_ + x) * 4],
+                    pixels + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
+}
+
 void Texture::saveBeforeContextLoss() {
     if (origin_ != Origin::RenderTarget || !id_) return;
+    if (glcontext::lossUnwarned() && !copy_.pixels.empty()) return; // kept up to date as it was drawn
     // Read through a framebuffer of its own: GL ES 2 reads pixels only from a framebuffer.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -168,6 +182,7 @@ void Texture::saveBeforeContextLoss() {
 }
 
 void Texture::dropSaved() {
+    if (glcontext::lossUnwarned()) return; // the copy stays for a loss that gives no warning
     if (origin_ == Origin::RenderTarget) copy_ = Prepared{};
 }
 

@@ -72,6 +72,12 @@ class Texture : public GLResource {
     float keptU(float u) const { return (u * width_ - kept_.x) / kept_.width; }
     float keptV(float v) const { return (v * height_ - kept_.y) / kept_.height; }
     const std::string& name() const { return name_; }
+    // A render target's own copy of its pixels (premultiplied, bottom row first), which a
+    // RenderTexture keeps up to date where the context can go without warning.
+    bool hasRenderedCopy() const { return origin_ == Origin::RenderTarget && !copy_.pixels.empty(); }
+    // Puts w x h pixels read at (x, y) from the bottom left into the copy, starting a clear copy when
+    // there is none (so w = h = 0 with no pixels starts one).
+    void keepRenderedPart(int x, int y, int w, int h, const uint8_t* pixels);
 
   private:
     Texture() = default;

@@ -127,6 +127,7 @@ TexturePtr TextureCache::install(TexturePreparer::Result r, bool hold) {
 
 void TextureCache::uploadPrepared(double budgetSeconds) {
     if (!preparer_) return;
+    preparer_->runSlice(budgetSeconds); // the decoding itself, where there are no worker threads
     const auto start = std::chrono::steady_clock::now();
     while (auto r = preparer_->nextDone()) {
         install(std::move(*r), true);

@@ -38,8 +38,10 @@ class TextureCache {
     std::vector<std::string> keys() const;
 
     void prepare(const std::vector<std::string>& files);
-    void uploadPrepared(double budgetSeconds); // at least one picture, then until the budget is spent
-    void releasePrepared();                    // the scene that needed them is built
+    // At least one picture, then until the budget is spent; without worker threads the decoding before
+    // it takes a budget of its own.
+    void uploadPrepared(double budgetSeconds);
+    void releasePrepared(); // the scene that needed them is built
     bool preparing() const { return preparer_ && preparer_->busy(); }
     // The named pictures already in the cache stay there for good (a screen shown between every two
     // scenes, so that no scene switch decodes them again); names not loaded are ignored.

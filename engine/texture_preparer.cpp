@@ -1,6 +1,7 @@
 #include "engine/texture_preparer.h"
 
 #include <algorithm>
+#include <chrono>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -36,7 +37,7 @@ void TexturePreparer::prepare(std::vector<std::pair<std::string, RWopsPtr>> file
     {
         std::lock_guard lock(mutex_);
         for (auto& [file, stream] : files) queue_.push_back({file, std::move(stream), generation_});
-        if (workers_.empty())
+        if (workers_.empty() && mode_ == WorkMode::Threads)
             for (int i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { work(); });
     }
     wake_.notify_all();
@@ -60,22 +61,10 @@ void TexturePreparer::work() {
         decoding_.insert(job.file);
         lock.unlock();
 
-        Result r;
-        r.file = job.file;
-        if (auto bytes = FileUtils::readAll(job.stream.get())) {
-            job.stream.reset();
-            r.readable = true;
-            r.fingerprint = fingerprintOf(*bytes);
-            r.picture = Texture::prepare(decodeImage(bytes->data(), bytes->size(), job.file.c_str()));
-        }
-        job.stream.reset();
+        Result r = decode(job);
 
         lock.lock();
-        decoding_.erase(job.file);
-        if (job.generation == generation_) {
-            waitingBytes_ += r.picture.pixels.size();
-            results_.push_back(std::move(r));
-        }
+        finish(job, std::move(r));
         done_.notify_all();
 #if defined(__GLIBC__)
         // Each worker's allocator arena keeps the pictures it freed; give them back once the work runs out,
@@ -86,6 +75,43 @@ void TexturePreparer::work() {
             lock.lock();
         }
 #endif
+    }
+}
+
+TexturePreparer::Result TexturePreparer::decode(Job& job) const {
+    Result r;
+    r.file = job.file;
+    if (auto bytes = FileUtils::readAll(job.stream.get())) {
+        job.stream.reset();
+        r.readable = true;
+        r.fingerprint = fingerprintOf(*bytes);
+        r.picture = Texture::prepare(decodeImage(bytes->data(), bytes->size(), job.file.c_str()));
+    }
+    job.stream.reset();
+    return r;
+}
+
+void TexturePreparer::finish(const Job& job, Result r) {
+    decoding_.erase(job.file);
+    if (job.generation == generation_) {
+        waitingBytes_ += r.picture.pixels.size();
+        results_.push_back(std::move(r));
+    }
+}
+
+void TexturePreparer::runSlice(double budgetSeconds) {
+    if (mode_ != WorkMode::MainThreadSlices) return;
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    while (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes) {
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        Result r = decode(job);
+        lock.lock();
+        finish(job, std::move(r));
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+            break;
     }
 }
 

@@ -1,5 +1,6 @@
 // TexturePreparer: reads, decodes, premultiplies and trims picture files on a small pool of worker
-// threads, so that a scene about to be built finds its pictures ready to upload.
+// threads, so that a scene about to be built finds its pictures ready to upload. Without threads
+// (engine/work_mode.h) runSlice() does the same work on the main thread, a few files a frame.
 //
 // The workers touch no GL and no game state: the main thread opens each asset's stream, a worker reads
 // it, turns it into a Texture::Prepared and queues it. Collecting the results and uploading them happen
@@ -19,6 +20,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/texture.h"
+#include "engine/work_mode.h"
 
 namespace engine {
 
@@ -33,7 +35,7 @@ class TexturePreparer {
     // What the texture cache remembers of a file's bytes, to know it again.
     static size_t fingerprintOf(const std::vector<uint8_t>& bytes);
 
-    TexturePreparer() = default;
+    TexturePreparer() : mode_(workMode()) {}
     ~TexturePreparer(); // stops the workers; work not done is dropped
     TexturePreparer(const TexturePreparer&) = delete;
     TexturePreparer& operator=(const TexturePreparer&) = delete;
@@ -50,6 +52,9 @@ class TexturePreparer {
     std::optional<Result> take(const std::string& file);
     bool busy() const; // anything queued, being decoded or done but not taken
     static int workerCount();
+    // Without threads: decodes queued files for about `budgetSeconds` (at least one, while the finished
+    // ones waiting for upload are few). Does nothing with threads.
+    void runSlice(double budgetSeconds);
 
   private:
     struct Job {
@@ -58,7 +63,10 @@ class TexturePreparer {
         uint64_t generation;
     };
     void work();
+    Result decode(Job& job) const;
+    void finish(const Job& job, Result r); // with mutex_ held
 
+    const WorkMode mode_;
     mutable std::mutex mutex_;
     std::condition_variable wake_; // workers: a job or stop
     std::condition_variable done_; // take(): a result arrived

@@ -4,13 +4,14 @@
 #
 #   sh tools/install-deps.sh play   build the game and its asset pack, and play it
 #   sh tools/install-deps.sh test   build everything and run the whole test suite (play's packages too)
+#   sh tools/install-deps.sh web    build the game for a web browser and run it there (tools/build-web.sh)
 #   sh tools/install-deps.sh        every set (what CI installs)
 #   sh tools/install-deps.sh --list [SET]...   print the sets' packages, one a line, and install nothing
 #
 # A new set is one more "set_NAME" variable below and its name in SETS.
 set -eu
 
-SETS="play test"
+SETS="play test web"
 
 # The build, the game's libraries and GL driver, the asset generator (pycairo, a font, sox and lame),
 # and xdg-open for the links the game opens.
@@ -41,6 +42,14 @@ set_test="
   lintian
   clang libclang-rt-14-dev libc++-dev libc++abi-dev
   locales
+"
+
+# Besides play's (the build and the asset pack): the web build's compiler and the source packages'
+# unpacker, the browser its test drives, and node with npm for that test (npm only when no npm is there
+# already: one that came with another node is kept).
+set_web="
+  $set_play
+  emscripten dpkg-dev chromium nodejs $(command -v npm >/dev/null || echo npm)
 "
 
 usage() {

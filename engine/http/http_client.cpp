@@ -1,351 +1,71 @@
 #include "engine/http/http_client.h"
 
-#include "engine/http/certificate_store.h"
-
-#include "engine/log.h"
-
 #include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
-#include <curl/curl.h>
+#include "engine/http/http_lane.h"
+#include "engine/log.h"
 
 namespace engine {
 
 namespace {
-
 constexpr const char* kModule = "http";
-constexpr long kMaxRedirects = 5;
-// How long a lane sleeps in curl between checks of the cancel flag when nothing wakes it earlier;
-// cancelAll() wakes it at once, so this only bounds the cost of a missed wake-up.
-constexpr int kPollMilliseconds = 1000;
-
-void initCurlOnce() {
-    // curl_global_init is not safe to race with itself or with handle creation; the matching cleanup is
-    // left to process exit because other threads may still hold handles until then.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (code != CURLE_OK)
-            logWarning(kModule, std::string("curl_global_init failed: ") + curl_easy_strerror(code));
-    });
-}
-
-// What calls a transfer off: the client's cancelAll() or the request's own token.
-struct CancelFlags {
-    const std::atomic<bool>* all = nullptr;
-    const std::atomic<bool>* request = nullptr;
-    bool raised() const { return all->load() || request->load(); }
-};
-
-struct Transfer {
-    std::string* body = nullptr;
-    size_t maxBodyBytes = 0;
-    bool overflow = false;
-    CancelFlags cancel;
-};
-
-size_t onWrite(char* data, size_t size, size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    size_t bytes = size * count;
-    if (bytes == 0) return 0;
-    if (transfer->cancel.raised()) return 0; // any short count makes curl fail the transfer
-    if (bytes > transfer->maxBodyBytes - transfer->body->size()) {
-        transfer->overflow = true;
-        return 0;
-    }
-    transfer->body->append(data, bytes);
-    return bytes;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->cancel.raised() ? 1 : 0;
-}
 
 bool hasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i) {
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
-// Runs one request to its end on `multi` (so that another thread can wake the wait), or until
-// `cancel` is raised. Never throws.
-HttpResponse perform(CURLM* multi, const HttpRequest& request, const HttpTimeouts& timeouts,
-                     CancelFlags cancel) {
-    HttpResponse response;
-    response.tag = request.tag;
-    response.url = request.url;
-
-    auto fail = [&](std::string why) {
-        response.succeeded = false;
-        response.error = std::move(why);
-        response.body.clear();
-        return response;
-    };
-
-    if (!multi) return fail("curl_multi_init failed");
-    for (const std::string& header : request.headers) {
-        if (hasLineBreak(header)) return fail("header contains a line break: refused");
-    }
-    if (hasLineBreak(request.url)) return fail("url contains a line break: refused");
-
-    CURL* easy = curl_easy_init();
-    if (!easy) return fail("curl_easy_init failed");
-
-    std::string setupError;
-    auto require = [&](CURLcode code, const char* what) {
-        if (code != CURLE_OK && setupError.empty())
-            setupError = std::string("cannot set ") + what + ": " + curl_easy_strerror(code);
-    };
-
-    Transfer transfer;
-    transfer.body = &response.body;
-    transfer.maxBodyBytes = request.maxBodyBytes;
-    transfer.cancel = cancel;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    curl_slist* headers = nullptr;
-    bool hasExpect = false;
-    for (const std::string& header : request.headers) {
-        if (startsWithNoCase(header, "expect:")) hasExpect = true;
-        curl_slist* grown = curl_slist_append(headers, header.c_str());
-        if (!grown) {
-            setupError = "out of memory for headers";
-            break;
-        }
-        headers = grown;
-    }
-    // curl would otherwise hold a larger POST body back for a "100 Continue" round trip.
-    if (!hasExpect && setupError.empty()) {
-        if (curl_slist* grown = curl_slist_append(headers, "Expect:")) headers = grown;
-    }
-
-    // Security-relevant options must take; a libcurl that refuses one does not get to run the request.
-    require(curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()), "url");
-    require(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"), "protocols");
-    require(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "redirect protocols");
-    require(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L), "follow redirects");
-    require(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects), "redirect limit");
-    require(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L), "TLS peer verification");
-    require(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L), "TLS host verification");
-    if (const std::string certificates = trustedCertificateDirectory(); !certificates.empty())
-        require(curl_easy_setopt(easy, CURLOPT_CAPATH, certificates.c_str()), "trusted certificates");
-    require(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L), "no signals");
-    require(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connect.count())),
-            "connect timeout");
-    require(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeouts.total.count())), "timeout");
-    require(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer), "error buffer");
-    require(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite), "write callback");
-    require(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer), "write data");
-    require(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress), "progress callback");
-    require(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer), "progress data");
-    require(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L), "progress");
-    require(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers), "headers");
-    // A declared length over the cap fails before any of the body is read; the write callback catches
-    // the rest (chunked answers, lengths that lie). MAXFILESIZE 0 would mean "no limit", so skip it then.
-    if (request.maxBodyBytes > 0)
-        require(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes)),
-                "size cap");
-    if (request.method == HttpMethod::Post) {
-        require(curl_easy_setopt(easy, CURLOPT_POST, 1L), "POST");
-        require(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size())),
-                "body size");
-        require(curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data()), "body");
-    } else {
-        require(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L), "GET");
-    }
-
-    CURLcode result = CURLE_OK;
-    bool finished = false;
-    std::string multiError;
-    if (setupError.empty()) {
-        CURLMcode code = curl_multi_add_handle(multi, easy);
-        int running = 1;
-        while (code == CURLM_OK && running > 0 && !cancel.raised()) {
-            code = curl_multi_perform(multi, &running);
-            if (code != CURLM_OK || running == 0 || cancel.raised()) break;
-            code = curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
-        }
-        if (code != CURLM_OK) multiError = curl_multi_strerror(code);
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                result = message->data.result;
-                finished = true;
-            }
-        }
-        curl_multi_remove_handle(multi, easy);
-    }
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-
-    if (!setupError.empty()) return fail(setupError);
-    if (cancel.raised()) return fail("cancelled");
-    if (!finished) return fail(multiError.empty() ? "transfer interrupted" : multiError);
-    if (transfer.overflow || result == CURLE_FILESIZE_EXCEEDED)
-        return fail("body larger than " + std::to_string(request.maxBodyBytes) + " bytes");
-    if (result != CURLE_OK) return fail(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
-    response.succeeded = true;
-    return response;
-}
-
 } // namespace
 
-// The multi handles of the lanes transferring a request of the token right now, so that cancel() can
-// wake their waits at once.
-struct HttpCancelState {
-    std::atomic<bool> cancelled{false};
-    std::mutex mutex;
-    std::vector<CURLM*> transferring;
+std::string httpRequestProblem(const HttpRequest& request) {
+    for (const std::string& header : request.headers) {
+        if (hasLineBreak(header)) return "header contains a line break: refused";
+    }
+    if (hasLineBreak(request.url)) return "url contains a line break: refused";
+    return "";
+}
 
-    void watch(CURLM* multi) {
-        std::lock_guard lock(mutex);
-        transferring.push_back(multi);
-    }
-    void unwatch(CURLM* multi) {
-        std::lock_guard lock(mutex);
-        transferring.erase(std::find(transferring.begin(), transferring.end(), multi));
-    }
-};
+void HttpCancelState::watch(HttpLane* lane) {
+    std::lock_guard lock(mutex);
+    transferring.push_back(lane);
+}
+
+void HttpCancelState::unwatch(HttpLane* lane) {
+    std::lock_guard lock(mutex);
+    transferring.erase(std::find(transferring.begin(), transferring.end(), lane));
+}
 
 HttpCancelToken::HttpCancelToken() : state_(std::make_shared<HttpCancelState>()) {}
 
 void HttpCancelToken::cancel() {
     state_->cancelled.store(true);
-    std::lock_guard lock(state_->mutex);
-    for (CURLM* multi : state_->transferring) curl_multi_wakeup(multi);
+    // A lane woken on this thread (the browser's) may stop watching at once; lanes go away only on the
+    // main thread, which this is.
+    std::vector<HttpLane*> lanes;
+    {
+        std::lock_guard lock(state_->mutex);
+        lanes = state_->transferring;
+    }
+    for (HttpLane* lane : lanes) lane->wakeup();
 }
 
 bool HttpCancelToken::cancelled() const {
     return state_->cancelled.load();
 }
 
-// Everything sent between two cancelAll() calls. Posted answers keep their generation alive and check it
-// when they run on the main thread, so a cancelled generation's answers die there even after the client
-// itself is gone.
-struct HttpClient::Generation {
-    std::atomic<bool> cancelled{false};
-    std::recursive_mutex callbackMutex; // held while a callback runs; recursive so a callback may cancel
-};
-
-namespace {
-struct Job {
-    HttpRequest request;
-    HttpTimeouts timeouts;
-};
-} // namespace
-
-// One worker thread with its own curl multi handle, running its jobs one after another. The queue lane
-// waits for more work until cancelled; a closed lane (sendImmediate) ends once its job is done.
-class HttpClient::Lane {
-  public:
-    Lane(std::shared_ptr<Generation> generation, MainThreadPoster post)
-        : generation_(std::move(generation)), post_(std::move(post)) {
-        multi_ = curl_multi_init();
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (...) {
-            if (multi_) curl_multi_cleanup(multi_);
-            throw;
-        }
-    }
-
-    ~Lane() {
-        abort();
-        if (thread_.joinable()) thread_.join();
-        if (multi_) curl_multi_cleanup(multi_);
-    }
-
-    void push(Job job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-    // The callback runs on the main thread only if neither its generation nor its request's token was
-    // cancelled by then.
-    static void postResponse(const MainThreadPoster& post, const std::shared_ptr<Generation>& generation,
-                             HttpRequest& request, HttpResponse response) {
-        if (!request.onResponse || !post) return;
-        auto shared = std::make_shared<const HttpResponse>(std::move(response));
-        post([generation, callback = std::move(request.onResponse), token = request.cancelToken, shared] {
-            std::lock_guard lock(generation->callbackMutex);
-            if (generation->cancelled.load() || token.cancelled()) return;
-            callback(*shared);
-        });
-    }
-
-    // No more jobs: the thread ends once it has run what it holds (a one-shot lane).
-    void close() {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-        }
-        wake_.notify_one();
-    }
-
-    // The generation's cancel flag is already set; get the thread out of its wait, wherever it is.
-    void abort() {
-        { std::lock_guard lock(mutex_); } // a waiter either sees the flag or gets the notify
-        wake_.notify_all();
-        if (multi_) curl_multi_wakeup(multi_);
-    }
-
-    bool finished() const { return finished_.load(); }
-
-  private:
-    void run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock,
-                           [this] { return !jobs_.empty() || closed_ || generation_->cancelled.load(); });
-                if (generation_->cancelled.load() || jobs_.empty()) break;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            HttpCancelState& token = stateOf(job.request.cancelToken);
-            if (token.cancelled.load()) continue; // called off while queued: never sent
-            token.watch(multi_);
-            HttpResponse response = perform(multi_, job.request, job.timeouts,
-                                            CancelFlags{&generation_->cancelled, &token.cancelled});
-            token.unwatch(multi_);
-            if (generation_->cancelled.load()) break;
-            if (token.cancelled.load()) continue;
-            postResponse(post_, generation_, job.request, std::move(response));
-        }
-        finished_.store(true);
-    }
-
-    std::shared_ptr<Generation> generation_;
-    MainThreadPoster post_;
-    bool closed_ = false;
-    CURLM* multi_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    std::atomic<bool> finished_{false};
-    std::thread thread_; // last: starts after every other member exists
-};
+void HttpLane::postResponse(const MainThreadPoster& post, const std::shared_ptr<HttpGeneration>& generation,
+                            HttpRequest& request, HttpResponse response) {
+    if (!request.onResponse || !post) return;
+    auto shared = std::make_shared<const HttpResponse>(std::move(response));
+    post([generation, callback = std::move(request.onResponse), token = request.cancelToken, shared] {
+        std::lock_guard lock(generation->callbackMutex);
+        if (generation->cancelled.load() || token.cancelled()) return;
+        callback(*shared);
+    });
+}
 
 HttpClient::HttpClient(MainThreadPoster postToMain, HttpTimeouts timeouts)
-    : post_(std::move(postToMain)), timeouts_(timeouts), generation_(std::make_shared<Generation>()) {
-    initCurlOnce();
+    : post_(std::move(postToMain)), timeouts_(timeouts), generation_(std::make_shared<HttpGeneration>()) {
     if (!post_) logWarning(kModule, "HttpClient made without a main-thread poster: answers will be dropped");
 }
 
@@ -354,29 +74,29 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::reapFinishedLanes() {
-    std::erase_if(immediate_, [](const std::unique_ptr<Lane>& lane) { return lane->finished(); });
+    std::erase_if(immediate_, [](const std::unique_ptr<HttpLane>& lane) { return lane->finished(); });
 }
 
 void HttpClient::send(HttpRequest request) {
     std::lock_guard lock(mutex_);
     reapFinishedLanes();
     if (!queue_ && !startLane(queue_, request)) return;
-    queue_->push(Job{std::move(request), timeouts_});
+    queue_->push(HttpJob{std::move(request), timeouts_});
 }
 
 void HttpClient::sendImmediate(HttpRequest request) {
     std::lock_guard lock(mutex_);
     reapFinishedLanes();
-    std::unique_ptr<Lane> lane;
+    std::unique_ptr<HttpLane> lane;
     if (!startLane(lane, request)) return;
-    lane->push(Job{std::move(request), timeouts_});
+    lane->push(HttpJob{std::move(request), timeouts_});
     lane->close();
     immediate_.push_back(std::move(lane));
 }
 
-bool HttpClient::startLane(std::unique_ptr<Lane>& lane, HttpRequest& request) {
+bool HttpClient::startLane(std::unique_ptr<HttpLane>& lane, HttpRequest& request) {
     try {
-        lane = std::make_unique<Lane>(generation_, post_);
+        lane = HttpLane::start(generation_, post_);
         return true;
     } catch (const std::exception& error) {
         std::string why = std::string("cannot start a request thread: ") + error.what();
@@ -385,18 +105,18 @@ bool HttpClient::startLane(std::unique_ptr<Lane>& lane, HttpRequest& request) {
         response.tag = request.tag;
         response.url = request.url;
         response.error = why;
-        Lane::postResponse(post_, generation_, request, std::move(response));
+        HttpLane::postResponse(post_, generation_, request, std::move(response));
         return false;
     }
 }
 
 void HttpClient::cancelAll() {
-    std::shared_ptr<Generation> old;
-    std::unique_ptr<Lane> queue;
-    std::vector<std::unique_ptr<Lane>> immediate;
+    std::shared_ptr<HttpGeneration> old;
+    std::unique_ptr<HttpLane> queue;
+    std::vector<std::unique_ptr<HttpLane>> immediate;
     {
         std::lock_guard lock(mutex_);
-        old = std::exchange(generation_, std::make_shared<Generation>());
+        old = std::exchange(generation_, std::make_shared<HttpGeneration>());
         queue = std::move(queue_);
         immediate = std::move(immediate_);
         immediate_.clear();

@@ -51,6 +51,8 @@ struct HttpResponse {
 };
 
 struct HttpCancelState; // the http client's own
+struct HttpGeneration;
+class HttpLane;
 
 // Shared by the requests of one sender so that it can call them off together (see the contract above).
 // Copies share one state; a new token is live until cancel() is called on any copy.
@@ -61,7 +63,7 @@ class HttpCancelToken {
     bool cancelled() const;
 
   private:
-    friend class HttpClient;
+    friend class HttpLane;
     std::shared_ptr<HttpCancelState> state_;
 };
 
@@ -108,21 +110,16 @@ class HttpClient {
     static void destroyShared();
 
   private:
-    struct Generation;
-    class Lane;
-
-    static HttpCancelState& stateOf(const HttpCancelToken& token) { return *token.state_; }
-
     void reapFinishedLanes(); // with mutex_ held
-    bool startLane(std::unique_ptr<Lane>& lane,
+    bool startLane(std::unique_ptr<HttpLane>& lane,
                    HttpRequest& request); // with mutex_ held; false: answered as failed
 
     MainThreadPoster post_;
     mutable std::mutex mutex_;
     HttpTimeouts timeouts_;
-    std::shared_ptr<Generation> generation_;
-    std::unique_ptr<Lane> queue_;                  // started by the first send()
-    std::vector<std::unique_ptr<Lane>> immediate_; // one per sendImmediate() still running
+    std::shared_ptr<HttpGeneration> generation_;
+    std::unique_ptr<HttpLane> queue_;                  // started by the first send()
+    std::vector<std::unique_ptr<HttpLane>> immediate_; // one per sendImmediate() still running
 };
 
 } // namespace engine

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""tools/install-deps.sh by set: play is part of test, no set means every set, an unknown set is refused
+"""tools/install-deps.sh by set: play is part of test and of web, no set means every set the usage names, an unknown set is refused
 before anything is installed, and play alone provides what building and playing the game uses: every
 header the game's code includes from the system, the asset generator's programs, module and font, and
 xdg-open for the links (each owned by a package of the play set or one it depends on).
@@ -23,17 +23,24 @@ def listed(*sets):
     return out.stdout.split()
 
 
-play, test, every = listed("play"), listed("test"), listed()
-if not play:
-    failures.append("the play set is empty")
-missing = sorted(set(play) - set(test))
-if missing:
-    failures.append("the test set lacks play's " + " ".join(missing))
-if sorted(set(every)) != sorted(set(play) | set(test)):
-    failures.append("no set named is not every set: " + " ".join(sorted(set(every) ^ (set(play) | set(test)))))
 bogus = subprocess.run(["sh", script, "bogus"], capture_output=True, text=True)
 if bogus.returncode != 2 or "bogus" not in bogus.stderr:
     failures.append("an unknown set gave status %d and %r" % (bogus.returncode, bogus.stderr))
+named = re.search(r"\(sets: ([^;]*);", bogus.stderr)
+names = named.group(1).split() if named else []
+if not {"play", "test", "web"} <= set(names):
+    failures.append("the usage names the sets %r" % names)
+
+play, every = listed("play"), listed()
+if not play:
+    failures.append("the play set is empty")
+for name in ("test", "web"):
+    missing = sorted(set(play) - set(listed(name)))
+    if missing:
+        failures.append("the %s set lacks play's %s" % (name, " ".join(missing)))
+union = set().union(*(listed(name) for name in names))
+if set(every) != union:
+    failures.append("no set named is not every set: " + " ".join(sorted(set(every) ^ union)))
 
 
 def depends(package):
@@ -111,4 +118,4 @@ for f in failures:
     print("FAIL: " + f, file=sys.stderr)
 if failures:
     sys.exit(1)
-print("install-deps: play is part of test, and brings every header, program and font the game's build uses")
+print("install-deps: play is part of test and web, and brings every header, program and font the game's build uses")

@@ -1,6 +1,11 @@
-// Render textures: snapshot, stamping with an erasing blend, compositing and saving with alpha.
+// Render textures: snapshot, stamping with an erasing blend, compositing and saving with alpha; what
+// was drawn after a lost context.
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "engine/gl_resource.h"
 #include "harness/engine_fixture.h"
 
 using namespace engine;
@@ -108,3 +113,136 @@ TEST_F(RenderTextureTest, SpriteAtXYLandsAtPixelXYWhateverItsParent) {
     EXPECT_EQ(alpha(20, 10), 255);
     EXPECT_EQ(alpha(30, 10), 0);
 }
+
+// Where the context can be lost without warning, the copy of what was drawn follows each frame: after a
+// loss with no trip to the background first, the picture comes back as it was. Each row draws, ends
+// frames (the copy, then the next frame's dropping of saved copies) and goes to the background as a
+// frame loop would; the lone sprites' stamps are read back by their boxes only.
+namespace {
+
+enum class Step { Snapshot, Stamp, Clear, FrameEnd, NextFrame, Background };
+struct Drawing {
+    Step step;
+    float x = 0, y = 0, degrees = 0, scale = 1;
+};
+struct UnwarnedCase {
+    const char* name;
+    std::vector<Drawing> steps;
+};
+
+const UnwarnedCase kUnwarnedCases[] = {
+    {"a stamp a frame after the snapshot",
+     {{Step::Snapshot},
+      {Step::FrameEnd},
+      {Step::NextFrame},
+      {Step::Stamp, 30, 20},
+      {Step::FrameEnd},
+      {Step::NextFrame}}},
+    {"two stamps far apart in one frame, then a frame that draws nothing",
+     {{Step::Snapshot},
+      {Step::FrameEnd},
+      {Step::Stamp, 6, 5},
+      {Step::Stamp, 88, 57},
+      {Step::FrameEnd},
+      {Step::NextFrame},
+      {Step::FrameEnd}}},
+    {"a turned, enlarged stamp over the corner",
+     {{Step::Snapshot}, {Step::FrameEnd}, {Step::Stamp, 92, 60, 45, 1.7f}, {Step::FrameEnd}}},
+    {"a clear to another colour and a stamp in one frame",
+     {{Step::Snapshot}, {Step::FrameEnd}, {Step::Clear}, {Step::Stamp, 40, 30}, {Step::FrameEnd}}},
+    {"a trip to the background between two frames",
+     {{Step::Snapshot},
+      {Step::FrameEnd},
+      {Step::Background},
+      {Step::NextFrame},
+      {Step::Stamp, 50, 33},
+      {Step::FrameEnd},
+      {Step::NextFrame}}},
+    {"never drawn into", {{Step::FrameEnd}, {Step::NextFrame}}},
+};
+
+class UnwarnedLoss : public RenderTextureTest, public ::testing::WithParamInterface<UnwarnedCase> {
+  protected:
+    void SetUp() override {
+        RenderTextureTest::SetUp();
+        glcontext::setLossUnwarned(true);
+    }
+    void TearDown() override {
+        glcontext::setLossUnwarned(false);
+        RenderTextureTest::TearDown();
+    }
+};
+
+void PrintTo(const UnwarnedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+} // namespace
+
+TEST_P(UnwarnedLoss, WhatWasDrawnComesBackAfterALossWithNoWarning) {
+    const UnwarnedCase& c = GetParam();
+    auto rt = RenderTexture::create(96, 64);
+    // The snapshot: a node with a child, which may draw anywhere.
+    auto snapshot = Node::create();
+    snapshot->addChild(Sprite::createWithTexture(solidTexture("snapshot", 96, 64, {255, 0, 0, 255})))
+        ->setPosition(48, 32);
+    // The stamp: a lone sprite, in a parent whose own scale drawNode() leaves out.
+    auto parent = Node::create();
+    parent->setScale(3);
+    Sprite* stamp =
+        parent->addChild(Sprite::createWithTexture(solidTexture("stamp", 8, 6, {0, 255, 0, 255})));
+    stamp->setAnchorPoint({0, 1});
+    std::vector<Vec2> stamped;
+    for (const Drawing& d : c.steps) {
+        switch (d.step) {
+        case Step::Snapshot:
+            rt->begin();
+            rt->drawNode(*snapshot);
+            rt->end();
+            break;
+        case Step::Stamp:
+            stamp->setPosition(d.x, d.y);
+            stamp->setRotation(d.degrees);
+            stamp->setScale(d.scale);
+            rt->begin();
+            rt->drawNode(*stamp);
+            rt->end();
+            stamped.push_back(stamp->nodeToParentTransform().apply({4, 3})); // its middle
+            break;
+        case Step::Clear:
+            rt->clear(0, 0, 1, 1);
+            break;
+        case Step::FrameEnd:
+            glcontext::copyDrawn();
+            break;
+        case Step::NextFrame:
+            glcontext::dropSaved();
+            break;
+        case Step::Background:
+            director().saveBeforeContextLoss();
+            break;
+        }
+    }
+    const Image before = rt->readPixels();
+    ASSERT_EQ(before.width, 96);
+    for (Vec2 p : stamped) {
+        const uint8_t* px = &before.pixels[(size_t(63 - int(p.y)) * 96 + size_t(p.x)) * 4];
+        ASSERT_EQ(px[1], 255) << "no stamp drawn at " << p.x << ", " << p.y;
+    }
+    const int warnings = warningCount();
+    ASSERT_TRUE(director().replaceGLContext());
+    const Image after = rt->readPixels();
+    EXPECT_EQ(warningCount(), warnings) << "a warning of the loss";
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.pixels.size(); i += 4)
+        differing += std::memcmp(&after.pixels[i], &before.pixels[i], 4) != 0;
+    EXPECT_EQ(differing, 0u) << "pixels differ after the loss";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, UnwarnedLoss, ::testing::ValuesIn(kUnwarnedCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
