@@ -159,7 +159,8 @@ class Director {
 
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;
-    ImageWriter imageWriter_; // after the task queue: its worker posts there until it is joined
+    // After the task queue: its worker posts there until it is joined.
+    ImageWriter imageWriter_{[this](std::function<void()> task) { postToMainThread(std::move(task)); }};
 
     double totalTime_ = 0;
     double interval_ = 1.0 / 60;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_texture.h"
 #include "engine/trace.h"
@@ -45,7 +44,7 @@ void ImageWriter::savePng(const std::string& path, std::shared_ptr<const Image> 
 void ImageWriter::saveRenderTexture(const std::string& path, std::shared_ptr<RenderTexture> texture,
                                     Done done) {
     if (!texture || !texture->isValid()) {
-        Director::instance().postToMainThread([done = std::move(done)] {
+        post_([done = std::move(done)] {
             if (done) done(false);
         });
         return;
@@ -78,7 +77,7 @@ void ImageWriter::readStrips() {
     readbacks_.pop_front();
     if (read == Read::Failed) {
         logWarning("image-writer", "cannot read back the picture for " + r.path);
-        Director::instance().postToMainThread([done = std::move(r.done)] {
+        post_([done = std::move(r.done)] {
             if (done) done(false);
         });
         return;
@@ -99,7 +98,7 @@ void ImageWriter::queue(Job job) {
                 thread_ = std::thread([this] { run(); });
             } catch (const std::system_error& error) {
                 logWarning("image-writer", std::string("cannot start the writer thread: ") + error.what());
-                Director::instance().postToMainThread([done = std::move(job.done)] {
+                post_([done = std::move(job.done)] {
                     if (done) done(false);
                 });
                 return;
@@ -142,7 +141,7 @@ void ImageWriter::run() {
     }
 }
 
-void ImageWriter::write(Job job) {
+void ImageWriter::write(Job job) const {
     if (job.readBack) turnUpright(*job.readBack); // only this writer holds it now
     const Image* image = job.readBack ? job.readBack.get() : job.image.get();
     const bool ok = image && engine::savePng(job.path, *image);
@@ -151,7 +150,7 @@ void ImageWriter::write(Job job) {
 #if defined(__EMSCRIPTEN__)
     if (ok) web::persistWritableFiles(); // into the browser's storage, so that it outlives the page
 #endif
-    Director::instance().postToMainThread([ok, path = std::move(job.path), done = std::move(job.done)] {
+    post_([ok, path = std::move(job.path), done = std::move(job.done)] {
         if (ok) trace::file(path);
         if (done) done(ok);
     });

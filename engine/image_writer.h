@@ -1,7 +1,7 @@
 // ImageWriter: PNG files encoded and written on one worker thread, so a frame never waits for zlib.
 // Without threads (engine/work_mode.h) runSlice() writes them on the main thread, one or more a frame.
 //
-// Each answer comes back on the main thread between frames (through Director::postToMainThread), so
+// Each answer comes back on the main thread between frames (through the poster it is built with), so
 // the code that asked runs on the main thread only. A caller that may go away before its answer keeps
 // the answer's owner alive-checked itself (for example with a weak pointer). Destroying the writer
 // finishes the file being written and drops the rest with their answers.
@@ -33,7 +33,9 @@ class ImageWriter {
     using Done = std::function<void(bool written)>;
     static constexpr size_t kStripBytes = 384 * 1024; // read back in one frame (128 rows of 768 pixels)
 
-    ImageWriter() : mode_(workMode()) {}
+    // Hands a function to the main thread, to run between frames (the director's task queue).
+    using MainThreadPoster = std::function<void(std::function<void()>)>;
+    explicit ImageWriter(MainThreadPoster postToMain) : post_(std::move(postToMain)), mode_(workMode()) {}
     ImageWriter(const ImageWriter&) = delete;
     ImageWriter& operator=(const ImageWriter&) = delete;
     ~ImageWriter();
@@ -78,8 +80,9 @@ class ImageWriter {
     void queue(Job job);
     static Read readStrip(Readback& r);
     void run();
-    static void write(Job job); // posts the answer
+    void write(Job job) const; // posts the answer
 
+    const MainThreadPoster post_;
     const WorkMode mode_;
     std::deque<Readback> readbacks_; // main thread only
     std::mutex mutex_;

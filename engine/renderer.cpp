@@ -95,6 +95,7 @@ void Renderer::createGlObjects() {
     // The batch programs are compiled by batchProgram() when a batch first needs one.
     batchPrograms_ = {};
     batchProgramFailed_ = {};
+    unitsBuilt_ = {};
     gl_ = GlState{};
 }
 
@@ -110,6 +111,8 @@ void Renderer::contextLost() {
         for (ProgramPtr& program : programs) program.reset();
     gl_ = GlState{};
     unitLimit_ = 0;
+    unitsBuilt_ = {}; // another context may build what this one did not
+    batchProgramFailed_ = {};
     // The new context is current: the buffers now. The white picture makes itself again with the other
     // textures.
     glGenBuffers(1, &vbo_);
@@ -216,10 +219,12 @@ BatchBreak Renderer::joinable(const Batch& b, const DrawKey& d, size_t& unit) co
     unit = static_cast<size_t>(std::find(b.textures.begin(), b.textures.begin() + b.units, d.texture) -
                                b.textures.begin());
     const bool newUnit = unit == b.units;
-    if (newUnit && b.units == (d.state ? 1 : unitLimit_)) return BatchBreak::TextureUnitsFull;
+    const size_t units = b.units + (newUnit ? 1 : 0);
+    // A colour transform turns a plain batch into one of the transform program, which may take fewer.
+    const size_t most = d.state ? 1 : d.transform || b.transforms ? transformUnits_ : plainUnits_;
+    if (units > most) return BatchBreak::TextureUnitsFull;
     // Reads beyond one a fragment if the draw joins: with a texture more the batch's fragments read
     // one more each, and the draw's own fragments read every texture of the batch.
-    const size_t units = b.units + (newUnit ? 1 : 0);
     const double extraReads = (newUnit ? b.area : 0) + double(units - 1) * d.area;
     return extraReads > kReadsPerDrawCall ? BatchBreak::FillCost : BatchBreak::Count;
 }
@@ -345,7 +350,9 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
         if (state->colorTransform) transform = &*state->colorTransform;
         state = fullState = nullptr;
     }
-    const DrawKey key{state, blend, scissor, texture->glName(), vertexCount, area};
+    plainUnits_ = unitsFor(false);
+    if (transform) transformUnits_ = unitsFor(true);
+    const DrawKey key{state, blend, scissor, texture->glName(), vertexCount, area, transform != nullptr};
 
     // The last batch, or the latest earlier one that nothing gathered after it overlaps here.
     Batch* into = nullptr;
@@ -416,13 +423,48 @@ void Renderer::endFrame() {
     send();
 }
 
+void Renderer::refuseBatchProgramsAbove(size_t units) {
+    refuseAbove_ = units;
+    for (auto& programs : batchPrograms_)
+        for (ProgramPtr& program : programs) program.reset();
+    batchProgramFailed_ = {};
+    unitsBuilt_ = {};
+    gl_.program.reset();
+}
+
+size_t Renderer::unitsFor(bool transforms) {
+    size_t& built = unitsBuilt_[transforms];
+    if (built == 0) {
+        // A program that fails to build on this GPU gives way to one of fewer textures, down to one.
+        built = unitLimit_;
+        while (built > 1 && !buildBatchProgram(built, transforms)) --built;
+        if (built < unitLimit_)
+            logWarningOnce("renderer", transforms ? "transform units" : "batch units",
+                           std::string(transforms ? "colour-transform" : "batch") + " programs of " +
+                               std::to_string(unitLimit_) + " textures cannot be built on this GL; " +
+                               "batches take at most " + std::to_string(built));
+    }
+    return std::min(built, unitLimit_);
+}
+
 const ProgramPtr& Renderer::batchProgram(size_t units, bool transforms) {
+    const ProgramPtr& program = buildBatchProgram(units, transforms);
+    if (!program && transforms) {
+        logWarningOnce("renderer", "transform program",
+                       "colour transforms cannot be drawn on this GL; their pictures are drawn unchanged");
+        return batchProgram(units, false);
+    }
+    return program;
+}
+
+const ProgramPtr& Renderer::buildBatchProgram(size_t units, bool transforms) {
     const size_t v = std::clamp<size_t>(units, 1, kMaxUnits) - 1;
     ProgramPtr& program = batchPrograms_[transforms][v];
     if (!program && !batchProgramFailed_[transforms][v]) {
         const size_t n = v + 1;
-        program = Program::fromSource(batchVertex(transforms), batchFragment(n, transforms),
-                                      (transforms ? "batch_transform_" : "batch_") + std::to_string(n));
+        if (refuseAbove_ == 0 || n <= refuseAbove_)
+            program = Program::fromSource(batchVertex(transforms), batchFragment(n, transforms),
+                                          (transforms ? "batch_transform_" : "batch_") + std::to_string(n));
         if (!program) {
             batchProgramFailed_[transforms][v] = true;
         } else {
@@ -431,11 +473,6 @@ const ProgramPtr& Renderer::batchProgram(size_t units, bool transforms) {
                 glUniform1i(program->uniformLocation(("u_texture" + std::to_string(i)).c_str()),
                             static_cast<GLint>(i));
         }
-    }
-    if (!program && transforms) {
-        logWarningOnce("renderer", "transform program",
-                       "colour transforms cannot be drawn on this GL; their pictures are drawn unchanged");
-        return batchProgram(units, false);
     }
     return program;
 }

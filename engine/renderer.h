@@ -120,6 +120,10 @@ class Renderer {
     // Every draw from now on is also appended to `into` (null stops); the caller keeps the vector.
     void setRecorder(std::vector<RecordedDraw>* into) { recorder_ = into; }
 
+    // For tests: batch programs for more than `units` textures fail to build, as on a GPU whose shader
+    // compiler gives up on many samplers (0: none fails). Forgets what was built and checked.
+    void refuseBatchProgramsAbove(size_t units);
+
     int drawCalls() const { return drawCalls_; }
     // Batches sent early, by cause, since the last resetStats (the last batch of a frame is not a break).
     int batchBreaks(BatchBreak why) const { return breaks_[static_cast<size_t>(why)]; }
@@ -197,6 +201,7 @@ class Renderer {
         unsigned texture;
         size_t vertexCount;
         double area;
+        bool transform; // a colour transform of its own
     };
 
     void createGlObjects();
@@ -215,6 +220,10 @@ class Renderer {
     void send();
     void forgetGlState();
     const ProgramPtr& batchProgram(size_t units, bool transforms); // null when it cannot be built
+    const ProgramPtr& buildBatchProgram(size_t units, bool transforms);
+    // Textures a batch of either kind may sample: what the fragment stage has, lowered to what the
+    // batch programs build with (checked once per context and kind).
+    size_t unitsFor(bool transforms);
     void useProgram(const ProgramPtr& program);
     void bindTexture(size_t unit, unsigned glName);
     void setBlend(BlendFunc blend);
@@ -225,11 +234,14 @@ class Renderer {
     std::vector<uint8_t> vertexUpload_;
     std::vector<uint16_t> indexUpload_;
     size_t unitLimit_ = 0; // texture units the fragment stage has, at most kMaxUnits; 0 until asked
+    size_t plainUnits_ = 1, transformUnits_ = 1; // unitsFor() of each kind, for the draw being joined
 
     // Programs for batches sampling 1 to 8 textures (a fragment samples only as many as the batch has),
     // without and with colour transforms (a batch without one does not pay for the matrix).
     std::array<std::array<ProgramPtr, kMaxUnits>, 2> batchPrograms_;
     std::array<std::array<bool, kMaxUnits>, 2> batchProgramFailed_{}; // warned once, not compiled again
+    std::array<size_t, 2> unitsBuilt_{}; // the most textures a batch program builds with; 0 unchecked
+    size_t refuseAbove_ = 0;
     unsigned vbo_ = 0, ibo_ = 0;
     TexturePtr white_;
 

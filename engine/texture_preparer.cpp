@@ -7,6 +7,9 @@
 #endif
 #include <functional>
 #include <string_view>
+#include <system_error>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -37,10 +40,24 @@ void TexturePreparer::prepare(std::vector<std::pair<std::string, RWopsPtr>> file
     {
         std::lock_guard lock(mutex_);
         for (auto& [file, stream] : files) queue_.push_back({file, std::move(stream), generation_});
-        if (workers_.empty() && mode_ == WorkMode::Threads)
-            for (int i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { work(); });
+        if (workers_.empty() && mode_ == WorkMode::Threads) startWorkers();
     }
     wake_.notify_all();
+}
+
+void TexturePreparer::startWorkers() {
+    for (int i = 0; i < std::max(workersWanted_, 1); ++i) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error& error) {
+            // Fewer workers do the same work; with none, the main thread decodes in slices.
+            logWarning("texture-preparer",
+                       std::string("cannot start a decoding thread: ") + error.what() +
+                           (workers_.empty() ? "; pictures are decoded between frames" : ""));
+            if (workers_.empty()) mode_ = WorkMode::MainThreadSlices;
+            return;
+        }
+    }
 }
 
 void TexturePreparer::cancel() {
@@ -58,7 +75,7 @@ void TexturePreparer::work() {
         if (stop_) return;
         Job job = std::move(queue_.front());
         queue_.pop_front();
-        decoding_.insert(job.file);
+        decoding_.insert(job.file); // two requests for one file: each worker holds a mark of its own
         lock.unlock();
 
         Result r = decode(job);
@@ -92,7 +109,7 @@ TexturePreparer::Result TexturePreparer::decode(Job& job) const {
 }
 
 void TexturePreparer::finish(const Job& job, Result r) {
-    decoding_.erase(job.file);
+    if (const auto mark = decoding_.find(job.file); mark != decoding_.end()) decoding_.erase(mark);
     if (job.generation == generation_) {
         waitingBytes_ += r.picture.pixels.size();
         results_.push_back(std::move(r));

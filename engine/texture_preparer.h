@@ -35,7 +35,8 @@ class TexturePreparer {
     // What the texture cache remembers of a file's bytes, to know it again.
     static size_t fingerprintOf(const std::vector<uint8_t>& bytes);
 
-    TexturePreparer() : mode_(workMode()) {}
+    // `workers` threads (tests ask for a number; the game takes workerCount()).
+    explicit TexturePreparer(int workers = workerCount()) : mode_(workMode()), workersWanted_(workers) {}
     ~TexturePreparer(); // stops the workers; work not done is dropped
     TexturePreparer(const TexturePreparer&) = delete;
     TexturePreparer& operator=(const TexturePreparer&) = delete;
@@ -62,21 +63,23 @@ class TexturePreparer {
         RWopsPtr stream;
         uint64_t generation;
     };
+    void startWorkers(); // with mutex_ held
     void work();
     Result decode(Job& job) const;
     void finish(const Job& job, Result r); // with mutex_ held
 
-    const WorkMode mode_;
+    WorkMode mode_; // slices also where no worker thread could start
     mutable std::mutex mutex_;
     std::condition_variable wake_; // workers: a job or stop
     std::condition_variable done_; // take(): a result arrived
     std::deque<Job> queue_;
-    std::set<std::string> decoding_; // files a worker holds now
+    std::multiset<std::string> decoding_; // files a worker holds now, once per worker
     std::deque<Result> results_;
     size_t waitingBytes_ = 0; // pixels in results_
     static constexpr size_t kMaxWaitingBytes = size_t(4) << 20;
     uint64_t generation_ = 0; // raised by cancel(): results of older jobs are dropped
     bool stop_ = false;
+    const int workersWanted_;
     std::vector<std::thread> workers_;
 };
 

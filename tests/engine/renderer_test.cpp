@@ -45,7 +45,9 @@ TEST_F(RendererTest, DrawsShareACallUntilSomethingForcesABreak) {
 
     struct Case {
         const char* what;
-        std::vector<int> draws; // texture index; -1 blend change, -2 custom state, -3 render target
+        // texture index; -1 blend change, -2 custom state, -3 render target, -4 a large square of
+        // texture 1, -5 a list of 40000 vertices of texture 0
+        std::vector<int> draws;
         int calls;
         BatchBreak cause;
         int breaks;
@@ -57,7 +59,14 @@ TEST_F(RendererTest, DrawsShareACallUntilSomethingForcesABreak) {
         {"another blend between", {0, 1, -1, 2, 3}, 3, BatchBreak::Blend, 2},
         {"per-draw uniforms between", {0, 1, -2, -2, 2}, 3, BatchBreak::Program, 2},
         {"a render target between", {0, -3, 1}, 3, BatchBreak::Target, 2},
+        {"a large picture of a second texture", {0, -4}, 2, BatchBreak::FillCost, 1},
+        {"a large picture of a texture already sampled", {1, -4}, 1, BatchBreak::FillCost, 0},
+        {"two lists a batch cannot index together", {-5, -5}, 2, BatchBreak::VertexLimit, 1},
+        {"one such list beside quads", {0, -5, 0}, 1, BatchBreak::VertexLimit, 0},
     };
+    // Only its first quad's corners are used; the rest count against the 16-bit index.
+    std::vector<Vertex> many(40000, Vertex{0, 0, 255, 255, 255, 255, 0, 0});
+    const uint16_t manyIndices[6] = {0, 1, 2, 2, 1, 3};
     auto target = RenderTexture::create(32, 32);
     ASSERT_TRUE(target);
     for (const Case& c : cases) {
@@ -73,7 +82,16 @@ TEST_F(RendererTest, DrawsShareACallUntilSomethingForcesABreak) {
                 square(t[0].get(), x, 100, 20, additive);
             else if (d == -2)
                 square(t[0].get(), x, 100, 20, {}, custom.get());
-            else {
+            else if (d == -4)
+                square(t[1].get(), x, 100, 600);
+            else if (d == -5) {
+                const Vertex q[4] = {{x, 100, 255, 255, 255, 255, 0, 1},
+                                     {x + 20, 100, 255, 255, 255, 255, 1, 1},
+                                     {x, 120, 255, 255, 255, 255, 0, 0},
+                                     {x + 20, 120, 255, 255, 255, 255, 1, 0}};
+                std::copy(q, q + 4, many.begin());
+                r().drawTriangles(t[0].get(), {}, nullptr, many.data(), many.size(), manyIndices, 6);
+            } else {
                 target->begin();
                 square(t[0].get(), 0, 0);
                 target->end();
@@ -188,20 +206,38 @@ TEST_F(RendererTest, DrawsAnOpaqueQuadHidesAreNotSent) {
     }
 }
 
+// Also where the batch programs of many textures fail to build: batches then take as many textures as
+// the programs that build sample, with one warning, and every square still shows its own colour.
 TEST_F(RendererTest, MergedDrawsEachSampleTheirOwnTexture) {
     std::vector<TexturePtr> t;
     for (int i = 0; i < 10; ++i) t.push_back(colour(i));
     const int order[] = {3, 0, 9, 1, 3, 8, 2, 7, 4, 5, 6, 0, 9};
-    begin();
-    for (size_t k = 0; k < std::size(order); ++k) square(t[size_t(order[k])].get(), 30.0f * float(k), 500);
-    const Image img = end();
-    EXPECT_EQ(r().drawCalls(), 2);
-    for (size_t k = 0; k < std::size(order); ++k) {
-        SCOPED_TRACE(k);
-        const int i = order[k];
-        const Color4B want{uint8_t(40 + 20 * i), uint8_t(255 - 20 * i), uint8_t(i * 7 % 256), 255};
-        EXPECT_EQ(pixelAt(img, 30.0f * float(k) + 10, 510), want);
+    struct Case {
+        size_t programsBuildUpTo; // 0: every one builds
+        int calls;                // ten textures in batches of 8, 3 and 1 (nothing overlaps)
+        int warnings;
+    };
+    for (const Case c : {Case{0, 2, 0}, Case{3, 4, 1}, Case{1, 10, 1}}) {
+        SCOPED_TRACE(c.programsBuildUpTo);
+        r().refuseBatchProgramsAbove(c.programsBuildUpTo);
+        engine::forgetWarningsOnce();
+        const int warningsBefore = engine::warningCount();
+        for (int frame = 0; frame < 2; ++frame) {
+            begin();
+            for (size_t k = 0; k < std::size(order); ++k)
+                square(t[size_t(order[k])].get(), 30.0f * float(k), 500);
+            const Image img = end();
+            EXPECT_EQ(r().drawCalls(), c.calls);
+            for (size_t k = 0; k < std::size(order); ++k) {
+                SCOPED_TRACE(k);
+                const int i = order[k];
+                const Color4B want{uint8_t(40 + 20 * i), uint8_t(255 - 20 * i), uint8_t(i * 7 % 256), 255};
+                EXPECT_EQ(pixelAt(img, 30.0f * float(k) + 10, 510), want);
+            }
+        }
+        EXPECT_EQ(engine::warningCount() - warningsBefore, c.warnings) << "one warning, not one a frame";
     }
+    r().refuseBatchProgramsAbove(0);
 }
 
 TEST_F(RendererTest, TriangleListsDrawTheirIndexedTrianglesAndBadListsNothing) {
