@@ -78,33 +78,12 @@ void BM_Frame500SpritesSubmitOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500SpritesSubmitOnly)->Unit(benchmark::kMillisecond);
 
-// One stamp of a 64 x 64 brush into a full-screen paint texture, as every finger move does.
-void BM_RenderTextureStamp(benchmark::State& state) {
+// Stamps of a 64 x 64 brush into a full-screen paint texture, as every finger move does. `kept`: with
+// the copy kept for a loss that gives no warning, as the web build keeps it; `whole`: the whole picture
+// marked drawn over each time (a clear), so that the copy reads all of it back.
+void stampInto(benchmark::State& state, bool kept, bool whole) {
     if (!ensureView()) return state.SkipWithError("no GL context");
-    auto rt = RenderTexture::create(768, 1024);
-    rt->beginWithClear(1, 1, 1, 1);
-    rt->end();
-    auto brush = Sprite::createWithTexture(solid("bench_brush", 64, 255));
-    brush->setBlendFunc({0, 0x0303});
-    float x = 0;
-    for (auto _ : state) {
-        brush->setPosition(x, 512);
-        x = x > 768 ? 0 : x + 3;
-        rt->begin();
-        rt->drawNode(*brush);
-        rt->end();
-    }
-    rt->readPixels(); // make sure the stamps were really executed
-}
-BENCHMARK(BM_RenderTextureStamp)->Unit(benchmark::kMicrosecond);
-
-// A frame's stamp and the copy kept for a loss that gives no warning, as the web build keeps it: with
-// the argument 0 the stamp's box is read back (what the engine does), with 1 the whole picture (what a
-// copy that ignored where the frame drew would cost). Both wait for the rasteriser to draw the stamp.
-void BM_RenderTextureStampKept(benchmark::State& state) {
-    if (!ensureView()) return state.SkipWithError("no GL context");
-    const bool whole = state.range(0) == 1;
-    glcontext::setLossUnwarned(true);
+    glcontext::setLossUnwarned(kept);
     auto rt = RenderTexture::create(768, 1024);
     rt->beginWithClear(1, 1, 1, 1);
     rt->end();
@@ -116,12 +95,25 @@ void BM_RenderTextureStampKept(benchmark::State& state) {
         brush->setPosition(x, 512);
         x = x > 768 ? 0 : x + 3;
         rt->begin();
-        if (whole) rt->clear(1, 1, 1, 1); // marks the whole picture drawn over
+        if (whole) rt->clear(1, 1, 1, 1);
         rt->drawNode(*brush);
         rt->end();
-        glcontext::copyDrawn();
+        glcontext::copyDrawn(); // nothing unless kept
     }
+    rt->readPixels(); // make sure the stamps were really executed
     glcontext::setLossUnwarned(false);
+}
+
+void BM_RenderTextureStamp(benchmark::State& state) {
+    stampInto(state, false, false);
+}
+BENCHMARK(BM_RenderTextureStamp)->Unit(benchmark::kMicrosecond);
+
+// With the argument 0 the stamp's box is read back (what the engine does), with 1 the whole picture
+// (what a copy that ignored where the frame drew would cost). Both wait for the rasteriser to draw the
+// stamp.
+void BM_RenderTextureStampKept(benchmark::State& state) {
+    stampInto(state, true, state.range(0) == 1);
 }
 BENCHMARK(BM_RenderTextureStampKept)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

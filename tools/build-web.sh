@@ -110,67 +110,35 @@ build_zlib() {
   touch "$stamp"
 }
 
-build_png() {
-  fetch libpng1.6 1.6.39
-  stamp=$(stamp_of png libpng1.6)
+# cmake_recipe KEY SOURCE-PACKAGE UPSTREAM-VERSION NAME CMAKE-ARGS...: a library with a CMake build,
+# fetched, then built and installed into the sysroot unless this recipe already built that source.
+cmake_recipe() {
+  key=$1 pkg=$2 version=$3 name=$4
+  shift 4
+  fetch "$pkg" "$version"
+  stamp=$(stamp_of "$key" "$pkg")
   [ -f "$stamp" ] && return
-  echo "build-web: libpng"
-  cmake_lib "$DEPS/src/libpng1.6" "$DEPS/build-png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$SYSROOT"
-  touch "$stamp"
-}
-
-build_jpeg() {
-  fetch libjpeg-turbo 2.1.5
-  stamp=$(stamp_of jpeg libjpeg-turbo)
-  [ -f "$stamp" ] && return
-  echo "build-web: libjpeg-turbo"
-  cmake_lib "$DEPS/src/libjpeg-turbo" "$DEPS/build-jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$SYSROOT/lib"
-  touch "$stamp"
-}
-
-build_tiff() {
-  fetch tiff 4.5.0
-  stamp=$(stamp_of tiff tiff)
-  [ -f "$stamp" ] && return
-  echo "build-web: libtiff"
-  cmake_lib "$DEPS/src/tiff" "$DEPS/build-tiff" -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF \
-    -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dcxx=OFF -Dzlib=ON -Djpeg=ON -Dold-jpeg=OFF -Djbig=OFF -Dlzma=OFF \
-    -Dzstd=OFF -Dwebp=OFF -Dlerc=OFF -Dlibdeflate=OFF -Dpixarlog=ON -DCMAKE_INSTALL_LIBDIR=lib
-  touch "$stamp"
-}
-
-build_sdl() {
-  fetch libsdl2 2.26.5
-  stamp=$(stamp_of sdl libsdl2)
-  [ -f "$stamp" ] && return
-  echo "build-web: SDL2"
-  cmake_lib "$DEPS/src/libsdl2" "$DEPS/build-sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DCMAKE_INSTALL_LIBDIR=lib
-  touch "$stamp"
-}
-
-build_mixer() {
-  fetch libsdl2-mixer 2.6.2
-  stamp=$(stamp_of mixer libsdl2-mixer)
-  [ -f "$stamp" ] && return
-  echo "build-web: SDL2_mixer"
-  # The decoders built into SDL2_mixer's own source (dr_mp3, stb_vorbis, dr_flac), nothing vendored.
-  cmake_lib "$DEPS/src/libsdl2-mixer" "$DEPS/build-mixer" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
-    -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=STB \
-    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$SYSROOT/lib/cmake/SDL2" -DCMAKE_INSTALL_LIBDIR=lib
+  echo "build-web: $name"
+  cmake_lib "$DEPS/src/$pkg" "$DEPS/build-$key" "$@"
   touch "$stamp"
 }
 
 build_zlib
-build_png
-build_jpeg
-build_tiff
-build_sdl
-build_mixer
+cmake_recipe png libpng1.6 1.6.39 libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$SYSROOT"
+cmake_recipe jpeg libjpeg-turbo 2.1.5 libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+  -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$SYSROOT/lib"
+cmake_recipe tiff tiff 4.5.0 libtiff -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF \
+  -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dcxx=OFF -Dzlib=ON -Djpeg=ON -Dold-jpeg=OFF -Djbig=OFF -Dlzma=OFF \
+  -Dzstd=OFF -Dwebp=OFF -Dlerc=OFF -Dlibdeflate=OFF -Dpixarlog=ON -DCMAKE_INSTALL_LIBDIR=lib
+cmake_recipe sdl libsdl2 2.26.5 SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DCMAKE_INSTALL_LIBDIR=lib
+# SDL2_mixer with the decoders built into its own source (dr_mp3, stb_vorbis, dr_flac), nothing vendored.
+cmake_recipe mixer libsdl2-mixer 2.6.2 SDL2_mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
+  -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=STB \
+  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$SYSROOT/lib/cmake/SDL2" -DCMAKE_INSTALL_LIBDIR=lib
 
 # --- The game ------------------------------------------------------------------------------------------
 echo "build-web: the game, into $OUT"
