@@ -2,9 +2,10 @@
 
 #include "app/settings.h"
 #include "engine/flags.h"
+#include "shell/scene_id.h"
 
 namespace {
-constexpr int kLastScene = 7;
+constexpr int kLastScene = kSceneCount - 1;
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -34,7 +35,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         }
         uint64_t level = 0;
         if (!engine::parseDecimal(value, kLastScene, level)) {
-            error = "--start-level wants a scene number from 0 to 7, got " + value;
+            error = "--start-level wants a scene number from 0 to " + std::to_string(kLastScene) + ", got " +
+                    value;
             return false;
         }
         out.startLevel = static_cast<int>(level);

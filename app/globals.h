@@ -9,8 +9,8 @@
 class GeneratorClass;
 
 // --- Navigation, sound and layout ---------------------------------------------------------------------
-// Scene the loading screen opens next: 0 home, 1 spa, 2 haldi, 3 makeup, 4 bride dress-up,
-// 5 groom dress-up, 6 final scene, 7 level screen.
+// Scene the loading screen opens next, by its number (levelNoOf, shell/scene_id.h): 0 home, 1 spa,
+// 2 haldi, 3 makeup, 4 bride dress-up, 5 groom dress-up, 6 final scene, 7 level screen.
 extern int LevelNo;
 extern int MUSIC;    // 1 sound on, 0 off; effects play only while 1
 extern int SNAP;     // screenshot counter: the newest photo is "screenshot<SNAP>.png"

@@ -27,6 +27,7 @@
 #include "engine/java_host.h"
 #include "engine/log.h"
 #include "shell/hello_world.h"
+#include "shell/scene_id.h"
 
 #ifndef ZIRVALO_VERSION
 #define ZIRVALO_VERSION "unknown"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         LevelNo = *line.startLevel;
         // The home screen, which sets the top-row offset for every later scene, is skipped: leave the
         // offset it would have left, so the scene is laid out as in play.
-        if (LevelNo != 0) I5Height = HelloWorld::kTopRowOffset;
+        if (LevelNo != levelNoOf(SceneId::Home)) I5Height = HelloWorld::kTopRowOffset;
     }
 #if !defined(__ANDROID__) // there the app has its window, and its pack inside the package
     if (!line.launch.window.headless && !kBrowser && !engine::displayNamed()) {

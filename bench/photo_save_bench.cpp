@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "game_view.h"
 #include "levels/final/ready_view.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -37,7 +37,7 @@ void BM_PhotoSaveFrame(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     FileUtils::instance().setWritablePath(dir.string());
     d.endAllScenes();
-    auto scene = createSceneForLevel(6);
+    auto scene = makeScene(SceneId::Final);
     auto* view = dynamic_cast<ReadyView*>(scene->getChildren().front().get());
     if (!view) return state.SkipWithError("the final scene is not a ReadyView");
     d.runWithScene(std::move(scene));

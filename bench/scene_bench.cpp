@@ -7,7 +7,7 @@
 #include "drawn_frames.h"
 #include "engine/engine.h"
 #include "game_view.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -20,7 +20,7 @@ void BM_SceneFrame(benchmark::State& state) {
     Director& d = Director::instance();
     d.endAllScenes();
     d.textureCache().removeUnusedTextures(); // count only this scene's pictures
-    auto scene = createSceneForLevel(static_cast<int>(state.range(0)));
+    auto scene = makeScene(static_cast<SceneId>(state.range(0)));
     if (!scene) return state.SkipWithError("scene not in the game");
     state.SetLabel(scene->getChildren().empty() ? "" : scene->getChildren().front()->className());
     d.runWithScene(std::move(scene));
@@ -34,6 +34,6 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["textures"] = static_cast<double>(d.textureCache().count()); // one page each: no atlases
     d.endAllScenes();
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, kSceneCount - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

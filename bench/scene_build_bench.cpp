@@ -6,13 +6,15 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "app/globals.h"
 #include "engine/engine.h"
 #include "game_view.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -42,7 +44,7 @@ void chooseALook() {
 void BM_SceneBuildFrame(benchmark::State& state) {
     if (!openGameView()) return state.SkipWithError("no GL context");
     Director& d = Director::instance();
-    const int level = static_cast<int>(state.range(0));
+    const auto level = static_cast<SceneId>(state.range(0));
     const auto preparation = static_cast<Preparation>(state.range(1));
     if (state.range(2)) chooseALook();
     int decodes = 0;
@@ -51,7 +53,7 @@ void BM_SceneBuildFrame(benchmark::State& state) {
         d.textureCache().removeAll();
         d.runWithScene(Scene::create());
         if (preparation != None) {
-            prepareSceneForLevel(level);
+            prepareScene(level);
             if (preparation == LevelScreenWait)
                 playFrames(d, 30);
             else
@@ -60,7 +62,7 @@ void BM_SceneBuildFrame(benchmark::State& state) {
         glFinish();
         const int before = d.textureCache().mainThreadDecodes();
         const auto start = std::chrono::steady_clock::now();
-        d.replaceScene(createSceneForLevel(level), Fade{1.0});
+        d.replaceScene(makeScene(level), Fade{1.0});
         d.step(1.0 / 60);
         d.drawFrame();
         glFinish();
@@ -73,10 +75,21 @@ void BM_SceneBuildFrame(benchmark::State& state) {
     d.textureCache().removeAll();
     resetGlobals(); // the starting look again
 }
+std::vector<int64_t> levelNos(const std::vector<SceneId>& ids) {
+    std::vector<int64_t> numbers;
+    for (SceneId id : ids) numbers.push_back(levelNoOf(id));
+    return numbers;
+}
+std::vector<int64_t> everyScene() {
+    std::vector<int64_t> numbers;
+    for (int i = 0; i < kSceneCount; ++i) numbers.push_back(i);
+    return numbers;
+}
+
 BENCHMARK(BM_SceneBuildFrame)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {None, LoadingScreen}, {0}})
-    ->ArgsProduct({{1, 2, 3, 4, 5}, {LevelScreenWait}, {0}})
-    ->ArgsProduct({{4, 6}, {LoadingScreen}, {1}})
+    ->ArgsProduct({everyScene(), {None, LoadingScreen}, {0}})
+    ->ArgsProduct({levelNos(levelScreenScenes()), {LevelScreenWait}, {0}})
+    ->ArgsProduct({levelNos({SceneId::BrideDressup, SceneId::Final}), {LoadingScreen}, {1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

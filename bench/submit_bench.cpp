@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "game_view.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -26,7 +26,7 @@ const std::vector<RecordedDraw>& makeupFrame() {
         std::vector<RecordedDraw> captured;
         Director& d = Director::instance();
         d.endAllScenes();
-        d.runWithScene(createSceneForLevel(3));
+        d.runWithScene(makeScene(SceneId::Makeup));
         for (int i = 0; i < 120; ++i) d.step(1.0 / 60);
         d.renderer().setRecorder(&captured);
         d.drawFrame();

@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/random.h"
 #include "shell/ad_popup.h"
+#include "shell/scene_id.h"
 
 using namespace engine;
 
@@ -63,7 +64,7 @@ constexpr int kMarkerZ = 16;
 constexpr float kLockSeconds = 0.5f;
 constexpr double kPanelMoveSeconds = 0.5;
 constexpr double kRestartFadeSeconds = 0.5;
-constexpr int kGoHomeLevel = 7;
+constexpr int kGoHomeLevel = levelNoOf(SceneId::LevelScreen);
 
 // Scale steps (x, y factors of sx, sy), 0.1 s each, before settling at the mean factor.
 constexpr Vec2 kMoreGamesWobble[] = {{0.7f, 0.9f}, {0.9f, 0.7f}, {0.7f, 0.9f},

@@ -10,7 +10,7 @@
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "promo/new_game_test.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -117,7 +117,7 @@ bool HelloWorld::init() {
     // 7. While the home screen waits for the tap, the level screen's pictures are prepared (from the
     // next step on: the build that made this scene lets go of what was prepared for it).
     scheduleOnce(
-        "prepareLevelScreen", [](float) { prepareSceneForLevel(kLevelScreen); }, 0);
+        "prepareLevelScreen", [](float) { prepareScene(SceneId::LevelScreen); }, 0);
     return true;
 }
 
@@ -145,7 +145,7 @@ bool HelloWorld::onTouchBegan(const Touch& touch) {
         playButton_->runAction(rotateBy(1.0, 360));
         playSound("button_tap.mp3");
         promotion_->destroy_newicon();
-        Director::instance().replaceScene(createSceneForLevel(kLevelScreen), Fade{kPlayFadeSeconds});
+        Director::instance().replaceScene(makeScene(SceneId::LevelScreen), Fade{kPlayFadeSeconds});
     }
     return true;
 }

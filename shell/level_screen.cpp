@@ -14,7 +14,7 @@
 #include "engine/particle_system.h"
 #include "promo/new_game_test.h"
 #include "shell/loading_screen.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -40,7 +40,6 @@ constexpr int kPromotionZ = 500;
 constexpr const char* kBurstEffect = "LevelSelectionPlst.plist";
 constexpr Vec2 kBurstAt{384, 464}; // not scaled
 constexpr int kBurstZ = 150;
-constexpr int kLastPage = LevelScreen::kLevelButtons - 1;
 
 // Level buttons: the first unfolds at once; a page change folds one and unfolds the next after a pause.
 constexpr double kFirstUnfoldSeconds = 1.0, kFoldSeconds = 0.5, kUnfoldDelay = 0.7;
@@ -68,6 +67,14 @@ std::unique_ptr<Scene> LevelScreen::createScene() {
     return createSceneWith<LevelScreen>();
 }
 
+std::vector<std::string> LevelScreen::buttonPictures() {
+    std::vector<std::string> files;
+    const int buttons = static_cast<int>(levelScreenScenes().size());
+    for (int number = 1; number <= buttons; ++number)
+        files.push_back(cellPictureName(kLevelButton.picture, number));
+    return files;
+}
+
 bool LevelScreen::init() {
     const SceneFactors f = sceneFactors();
     sx_ = f.sx;
@@ -84,16 +91,17 @@ bool LevelScreen::init() {
     background_->setScale(sx_, sy_);
     burstPicture_ = ParticleSystem::pictureOf(kBurstEffect);
 
-    for (int i = 0; i < kLevelButtons; ++i) {
+    levelScenes_ = levelScreenScenes();
+    const std::vector<std::string> buttons = buttonPictures();
+    for (const std::string& picture : buttons) {
         NodeRow row = kLevelButton;
-        const std::string picture = cellPictureName(row.picture, i + 1);
         row.picture = picture.c_str();
         Sprite* b = place(row);
         b->setAnchorPoint({0.5f, 1});
         b->setScale(sx_, 0); // folded
-        levels_[i] = b;
+        levels_.push_back(b);
     }
-    levels_[0]->runAction(scaleTo(kFirstUnfoldSeconds, sx_, sy_));
+    if (!levels_.empty()) levels_[0]->runAction(scaleTo(kFirstUnfoldSeconds, sx_, sy_));
 
     moreGames_ = place(kMoreGames);
     moreGames_->setScale(m);
@@ -167,13 +175,13 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
             "nextprevEnabled", [this](float dt) { nextprevEnabled(dt); }, kPageChangeLock);
         playSound("menuitemclick.mp3");
         const int p0 = page_++;
-        if (p0 >= 0 && p0 <= kLastPage - 1) {
+        if (p0 >= 0 && p0 <= lastPage() - 1) {
             next_->setVisible(false);
             previous_->setVisible(false);
             fold(levels_[p0]);
             unfold(levels_[p0 + 1]);
         } else {
-            page_ = kLastPage;
+            page_ = lastPage();
         }
         return true;
     }
@@ -184,7 +192,7 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
             "nextprevEnabled", [this](float dt) { nextprevEnabled(dt); }, kPageChangeLock);
         const int c = --page_;
         playSound("menuitemclick.mp3");
-        if (c >= 0 && c <= kLastPage - 1) {
+        if (c >= 0 && c <= lastPage() - 1) {
             next_->setVisible(false);
             previous_->setVisible(false);
             unfold(levels_[c]);
@@ -195,13 +203,13 @@ bool LevelScreen::onTouchBegan(const Touch& touch) {
         return true;
     }
     // 5. Level buttons.
-    for (int i = 0; i < kLevelButtons; ++i) {
+    for (int i = 0; i < levelButtonCount(); ++i) {
         Sprite* b = levels_[i];
         if (!b->getBoundingBox().containsPoint(p) || busy_) continue;
         TapSound();
         busy_ = true;
-        LevelNo = i + 1;
-        prepareSceneForLevel(LevelNo);
+        LevelNo = levelNoOf(levelScenes_[i]);
+        prepareScene(levelScenes_[i]);
         auto burst = ParticleSystem::create(kBurstEffect);
         burst->setScale(sx_, sy_);
         burst->setPosition(kBurstAt);
@@ -223,7 +231,7 @@ void LevelScreen::onKeyReleased(int keyCode) {
 
 void LevelScreen::leaveForHome() {
     promotion_->destroy_newicon();
-    LevelNo = 0;
+    LevelNo = levelNoOf(SceneId::Home);
     Director::instance().replaceScene(LoadingScreen::createScene());
 }
 
@@ -233,7 +241,7 @@ void LevelScreen::TapSound() {
 
 void LevelScreen::nextprevEnabled(float) {
     busy_ = false;
-    next_->setVisible(page_ < kLastPage);
+    next_->setVisible(page_ < lastPage());
     previous_->setVisible(page_ > 0);
 }
 
@@ -243,7 +251,8 @@ void LevelScreen::moreEnable(float) {
 
 void LevelScreen::replaceScreen(float) {
     promotion_->destroy_newicon();
-    if (LevelNo < 1 || LevelNo > kLevelButtons) return;
-    if (auto next = createSceneForLevel(LevelNo))
+    const std::optional<SceneId> level = sceneOfLevelNo(LevelNo);
+    if (!level || !isOnLevelScreen(*level)) return;
+    if (auto next = makeScene(*level))
         Director::instance().replaceScene(std::move(next), Fade{kLevelFadeSeconds});
 }

@@ -1,19 +1,23 @@
-// LevelScreen: a one-button carousel of the first five levels with previous and next arrows, a home
-// button and a more-games button. A level button starts its level directly (no loading screen).
+// LevelScreen: a one-button carousel of the levels the scene table offers here (the first five) with
+// previous and next arrows, a home button and a more-games button. A level button starts its level
+// directly (no loading screen).
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "shell/scene_id.h"
 
 class NewGame_Test;
 
 class LevelScreen : public engine::Layer {
   public:
-    static constexpr int kLevelButtons = 5;
-
     static std::unique_ptr<engine::Scene> createScene();
+    // The level buttons' pictures, one for each level the screen offers.
+    static std::vector<std::string> buttonPictures();
     const char* className() const override { return "LevelScreen"; }
     bool init();
 
@@ -28,7 +32,9 @@ class LevelScreen : public engine::Layer {
 
     int page() const { return page_; }
     bool isBusy() const { return busy_; }
+    // Button `number` (from 1), of levelButtonCount().
     engine::Sprite* levelButton(int number) const { return levels_[number - 1]; }
+    int levelButtonCount() const { return static_cast<int>(levels_.size()); }
     engine::Sprite* nextArrow() const { return next_; }
     engine::Sprite* previousArrow() const { return previous_; }
 
@@ -36,10 +42,12 @@ class LevelScreen : public engine::Layer {
     void fold(engine::Sprite* button);
     void unfold(engine::Sprite* button);
     void leaveForHome();
+    int lastPage() const { return levelButtonCount() - 1; }
 
     float sx_ = 1, sy_ = 1, m_ = 1;
     engine::Sprite* background_ = nullptr;
-    engine::Sprite* levels_[kLevelButtons] = {};
+    std::vector<SceneId> levelScenes_;    // what button i + 1 opens
+    std::vector<engine::Sprite*> levels_; // the buttons, button i + 1 at i
     engine::Sprite* moreGames_ = nullptr;
     engine::Sprite* home_ = nullptr;
     engine::Sprite* next_ = nullptr;

@@ -9,7 +9,7 @@
 #include "engine/particle_system.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 #include <string>
 
@@ -87,7 +87,7 @@ bool LoadingScreen::init() {
     touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
 
     // 7. On the way home (and at launch) the host shows its pop-up ad.
-    if (LevelNo == 0) kivShowPopupAds();
+    if (LevelNo == levelNoOf(SceneId::Home)) kivShowPopupAds();
 
     // 8. Stretch horizontally about the centre.
     setScaleX(kStretchX);
@@ -101,10 +101,10 @@ void LoadingScreen::loadingProcess(float) {
     // The next scene's pictures are prepared once the scene before has gone with its own.
     if (!preparing_ && !Director::instance().isInTransition()) {
         preparing_ = true;
-        prepareSceneForLevel(LevelNo);
+        if (const std::optional<SceneId> next = sceneOfLevelNo(LevelNo)) prepareScene(*next);
     }
     const float percentage = progress_->getPercentage();
-    if (percentage == kInterstitialAt && LevelNo != 0) call_full_ad();
+    if (percentage == kInterstitialAt && LevelNo != levelNoOf(SceneId::Home)) call_full_ad();
     if (percentage != kDone) {
         progress_->setPercentage(percentage + 1);
         return;
@@ -120,11 +120,11 @@ void LoadingScreen::call_full_ad() {
 
 void LoadingScreen::replaceScreen(float) {
     // An unknown LevelNo leaves the loading screen where it is, and says so once.
-    auto next = createSceneForLevel(LevelNo);
+    const std::optional<SceneId> next = sceneOfLevelNo(LevelNo);
     if (!next) {
-        logWarning("loading", "LevelNo " + std::to_string(LevelNo) +
-                                  " names no scene (0 to 7 do); the loading screen stays");
+        logWarning("loading", "LevelNo " + std::to_string(LevelNo) + " names no scene (0 to " +
+                                  std::to_string(kSceneCount - 1) + " do); the loading screen stays");
         return;
     }
-    Director::instance().replaceScene(std::move(next), Fade{kFadeSeconds});
+    Director::instance().replaceScene(makeScene(*next), Fade{kFadeSeconds});
 }

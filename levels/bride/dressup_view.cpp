@@ -13,6 +13,7 @@
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -37,7 +38,7 @@ constexpr Vec2 kNextParkedAt{1100, 780}; // top row: off screen to the right
 constexpr Vec2 kNextInAt{670, 870};      // scaled, without the top-row offset
 constexpr Vec2 kMarkerInAt{700, 850};    // scaled
 constexpr double kNextSlideSeconds = 1;
-constexpr int kNextLevel = 5;
+const int kNextLevel = levelNoOf(nextScene(SceneId::BrideDressup).value());
 
 // The makeup carried over (in the character layer at kFaceAt, scale kFaceScale, z 0, in this order):
 // the item with the selector's number when the selector is not 0 and its flag (if any) is 1, else the

@@ -12,6 +12,7 @@
 #include "common/sound.h"
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -29,7 +30,7 @@ constexpr const char* kNextEffect = "Attension.plist";
 constexpr Vec2 kNextEffectAt{70, 61};    // in the button's own space
 constexpr Vec2 kNextParkedAt{1100, 880}; // top row: off screen to the right
 constexpr double kNextSlideSeconds = 1;
-constexpr int kNextLevel = 6;
+const int kNextLevel = levelNoOf(nextScene(SceneId::GroomDressup).value());
 constexpr int kEffectZ = 150;
 constexpr float kCategoryPressScale = 1.1f;
 constexpr double kPressSeconds = 0.2;

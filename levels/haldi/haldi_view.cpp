@@ -11,6 +11,7 @@
 #include "engine/particle_system.h"
 #include "levels/haldi/haldi_checkpoints.h"
 #include "shell/loading_screen.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 
@@ -108,7 +109,7 @@ constexpr int kEffectZ = 1100;
 constexpr int kRatingSounds = 6;
 constexpr double kPressStep = 0.2;
 constexpr double kBasketPulse = 1;
-constexpr int kNextLevel = 3;
+const int kNextLevel = levelNoOf(nextScene(SceneId::Haldi).value());
 constexpr double kNextFadeSeconds = 0.5;
 
 ActionPtr blinkForever() {

@@ -10,6 +10,7 @@
 #include "common/design_space.h"
 #include "engine/math.h"
 #include "levels/makeup/makeup_view.h"
+#include "shell/scene_registry.h"
 
 namespace makeup {
 
@@ -155,7 +156,7 @@ constexpr float kToolPressScale = 1.1f;
 constexpr const char* kDonePicture = "nextlevel.png";
 constexpr Vec2 kDoneAt{710, 850}; // top row
 constexpr double kDoneMoveSeconds = 1;
-constexpr int kNextLevel = 4;
+inline const int kNextLevel = levelNoOf(nextScene(SceneId::Makeup).value());
 constexpr double kDoneWait = 1, kDoneFadeSeconds = 0.5;
 
 // --- Catalogues -----------------------------------------------------------------------------------------

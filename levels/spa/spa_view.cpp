@@ -12,6 +12,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "shell/loading_screen.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 using namespace spa;
@@ -33,7 +34,7 @@ constexpr double kBlinkDelay = 1.0, kBlinkClosed = 0.8, kBlinkOpen = 2.0;
 constexpr float kCheckInterval = 0.5f;
 
 constexpr Vec2 kCompletionEffectAt{384, 500};
-constexpr int kNextLevel = 2;
+const int kNextLevel = levelNoOf(nextScene(SceneId::Spa).value());
 constexpr double kNextFadeSeconds = 0.5;
 constexpr double kPressStep = 0.2;
 

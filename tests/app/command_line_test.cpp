@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "shell/scene_id.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(CommandLine, RefusesMalformedValuesAndMissingOnesWithAMessageNamingTheFlag)
         {{"--seed", "-1"}, "--seed"},
         {{"--seed", "12abc"}, "--seed"},
         {{"--seed", ""}, "--seed"},
-        {{"--start-level", "8"}, "--start-level"},
+        {{"--start-level", std::to_string(kSceneCount)}, "--start-level"},
         {{"--start-level", "-0"}, "--start-level"},
         {{"--host-class", "--headless"}, "--host-class needs a value"},
         {{"--trace", "--headless"}, "--trace needs a value"},

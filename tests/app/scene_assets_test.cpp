@@ -2,7 +2,7 @@
 #include "harness/game_fixture.h"
 #include "shell/ad_popup.h"
 #include "shell/loading_screen.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 using testing_support::GameTest;
@@ -22,10 +22,10 @@ class SceneAssetsTest : public GameTest {
 } // namespace
 
 TEST_F(SceneAssetsTest, EveryRoutedSceneLoadsAllItsAssets) {
-    for (int level = 0; level <= 7; ++level) {
+    for (int level = 0; level < kSceneCount; ++level) {
         SCOPED_TRACE("LevelNo " + std::to_string(level));
         director().endAllScenes();
-        auto scene = createSceneForLevel(level);
+        auto scene = makeScene(static_cast<SceneId>(level));
         ASSERT_NE(scene, nullptr) << "every LevelNo names a scene of the game";
         director().runWithScene(std::move(scene));
         seconds(4); // entry animations and first idle loops

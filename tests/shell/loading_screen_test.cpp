@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "harness/game_fixture.h"
 #include "shell/loading_screen.h"
+#include "shell/scene_id.h"
 
 using namespace engine;
 using testing_support::GameTest;
@@ -40,7 +41,7 @@ TEST_F(LoadingScreenTest, BetweenLevelsAsksForOneInterstitialAtEightyFivePercent
 }
 
 TEST_F(LoadingScreenTest, UnknownLevelLeavesTheLoadingScreenWaitingWithOneWarning) {
-    for (int level : {-1, 8, 42}) {
+    for (int level : {-1, kSceneCount, 42}) {
         SCOPED_TRACE(level);
         director().endAllScenes();
         LevelNo = level;

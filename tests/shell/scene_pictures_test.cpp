@@ -13,8 +13,7 @@
 #include "shell/hello_world.h"
 #include "shell/level_screen.h"
 #include "shell/loading_screen.h"
-#include "shell/scene_pictures.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 using testing_support::GameTest;
@@ -46,8 +45,8 @@ class ScenePicturesTest : public GameTest {
         }
         return shownScene() == name;
     }
-    void prepareFully(int levelNo) {
-        prepareSceneForLevel(levelNo);
+    void prepareFully(SceneId id) {
+        prepareScene(id);
         waitWhilePreparing();
         ASSERT_FALSE(cache().preparing());
     }
@@ -66,13 +65,13 @@ void chooseALook() {
 TEST_F(ScenePicturesTest, EachSceneLoadsExactlyItsListedPictures) {
     for (bool chosen : {false, true}) {
         if (chosen) chooseALook();
-        for (int level = 0; level <= 7; ++level) {
+        for (int level = 0; level < kSceneCount; ++level) {
             SCOPED_TRACE(std::string(chosen ? "a chosen look" : "the starting state") + ", LevelNo " +
                          std::to_string(level));
             emptyCache();
             // Listed before the build, as the loading screen asks: a scene may write globals as it starts.
-            const std::vector<std::string> list = scenePictures(level);
-            auto scene = createSceneForLevel(level);
+            const std::vector<std::string> list = scenePictures(static_cast<SceneId>(level));
+            auto scene = makeScene(static_cast<SceneId>(level));
             ASSERT_NE(scene, nullptr);
             const std::vector<std::string> loaded = cache().keys();
             const std::set<std::string> listed(list.begin(), list.end());
@@ -81,18 +80,18 @@ TEST_F(ScenePicturesTest, EachSceneLoadsExactlyItsListedPictures) {
             EXPECT_EQ(std::set<std::string>(loaded.begin(), loaded.end()), listed) << "loaded:\n" << rows;
         }
     }
-    EXPECT_TRUE(scenePictures(8).empty());
-    EXPECT_TRUE(scenePictures(-1).empty());
+    EXPECT_TRUE(scenePictures(SceneId::Count).empty());
 }
 
 TEST_F(ScenePicturesTest, APreparedSceneIsBuiltWithoutDecodingOnTheMainThread) {
     chooseALook();
-    for (int level : {0, 3, 4, 5, 6}) {
-        SCOPED_TRACE("LevelNo " + std::to_string(level));
+    for (SceneId id :
+         {SceneId::Home, SceneId::Makeup, SceneId::BrideDressup, SceneId::GroomDressup, SceneId::Final}) {
+        SCOPED_TRACE("LevelNo " + std::to_string(levelNoOf(id)));
         emptyCache();
-        prepareFully(level);
+        prepareFully(id);
         const int decodes = cache().mainThreadDecodes();
-        director().runWithScene(createSceneForLevel(level));
+        director().runWithScene(makeScene(id));
         EXPECT_EQ(cache().mainThreadDecodes(), decodes);
         frames(1);
         EXPECT_EQ(missingAssets(), 0);
@@ -103,18 +102,19 @@ TEST_F(ScenePicturesTest, APreparedSceneIsBuiltWithoutDecodingOnTheMainThread) {
 // with the usual rules once that scene is built.
 TEST_F(ScenePicturesTest, PreparedPicturesOutliveTheSceneThatGoesButNotTheBuild) {
     emptyCache();
-    director().runWithScene(createSceneForLevel(7));
+    director().runWithScene(makeScene(SceneId::LevelScreen));
     frames(1);
-    const std::string shared = scenePictures(7).front();
-    prepareFully(6);
+    const std::string shared = scenePictures(SceneId::LevelScreen).front();
+    prepareFully(SceneId::Final);
     director().replaceScene(Scene::create());
     frames(2);
-    for (const std::string& f : scenePictures(6)) EXPECT_NE(cache().find(f), nullptr) << f;
-    auto built = createSceneForLevel(6);
+    for (const std::string& f : scenePictures(SceneId::Final)) EXPECT_NE(cache().find(f), nullptr) << f;
+    auto built = makeScene(SceneId::Final);
     built.reset();
     director().replaceScene(Scene::create());
     frames(2);
-    EXPECT_EQ(cache().find(scenePictures(6).front()), nullptr) << "released once the scene was built";
+    EXPECT_EQ(cache().find(scenePictures(SceneId::Final).front()), nullptr)
+        << "released once the scene was built";
     EXPECT_EQ(cache().find(shared), nullptr);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ScenePicturesTest, ABrokenPictureFailsOnceAndStoppingEarlyIsClean) {
     // Leaving while the workers are busy: they finish the picture in hand and keep nothing.
     emptyCache();
     FileUtils::instance().setSearchPaths({ZIRVALO_ASSET_DIR});
-    prepareSceneForLevel(3);
+    prepareScene(SceneId::Makeup);
     cache().releasePrepared();
     waitWhilePreparing(400);
     EXPECT_FALSE(cache().preparing());

@@ -10,7 +10,7 @@
 #include "harness/game_fixture.h"
 #include "harness/picture_extent.h"
 #include "levels/final/ready_view.h"
-#include "shell/scene_routes.h"
+#include "shell/scene_registry.h"
 
 using namespace engine;
 using testing_support::GameTest;
@@ -275,7 +275,7 @@ TEST_F(ReadyViewTest, LevelButtonOpensTheGoHomePopupAndMoreGamesTheHostsPage) {
 }
 
 TEST_F(ReadyViewTest, LevelSixOpensTheFinalScene) {
-    auto scene = createSceneForLevel(6);
+    auto scene = makeScene(sceneOfLevelNo(6).value());
     ASSERT_NE(scene, nullptr);
     EXPECT_STREQ(scene->contentName(), "ReadyView");
 }
