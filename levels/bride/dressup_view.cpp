@@ -280,7 +280,7 @@ bool DressupView::onTouchBegan(const Touch& touch) {
 }
 
 void DressupView::tapNextButton() {
-    runNextLevelSequence(*panel_, *panel_->marker(), *background_, kNextLevel,
+    runNextLevelSequence(*panel_, nextAvailable(), *background_, kNextLevel,
                          [] { kivShowInterstitialAds(); });
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/hue_slider.h"
+#include "common/opacity_latch.h"
 #include "common/photo.h"
 #include "common/settings_panel.h"
 #include "common/side_panel.h"
@@ -109,6 +110,8 @@ class DressupView : public engine::Layer {
     SpriteWithHue* wornItem(Category c) const { return worn_[c]; }
     engine::Sprite* categoryButton(int number) const; // 1 to 7; null otherwise
     engine::Sprite* nextButton() const { return next_; }
+    // Armed until the next button ends the level; kept in the settings panel's invisible marker.
+    OpacityLatch nextAvailable() const { return OpacityLatch(panel_ ? panel_->marker() : nullptr); }
     engine::ParticleSystem* itemEffect(EffectSlot slot) const { return effects_[slot]; }
     SidePanels* sidePanels() const { return panels_.get(); }
     HueSlider* hueSlider() const { return slider_.get(); }

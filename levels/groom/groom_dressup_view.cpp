@@ -200,7 +200,7 @@ bool GroomDressupView::onTouchBegan(const Touch& touch) {
 }
 
 void GroomDressupView::tapNextButton() {
-    runNextLevelSequence(*panel_, *next_, *background_, kNextLevel, nullptr);
+    runNextLevelSequence(*panel_, nextAvailable(), *background_, kNextLevel, nullptr);
 }
 
 void GroomDressupView::tapCategoryButton(Category c) {

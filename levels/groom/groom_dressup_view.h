@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/hue_slider.h"
+#include "common/opacity_latch.h"
 #include "common/photo.h"
 #include "common/settings_panel.h"
 #include "common/side_panel.h"
@@ -71,6 +72,7 @@ class GroomDressupView : public engine::Layer {
     SpriteWithHue* wornItem(Category c) const { return worn_[c]; }
     engine::Sprite* categoryButton(Category c) const { return buttons_[c]; }
     engine::Sprite* nextButton() const { return next_; }
+    OpacityLatch nextAvailable() const { return OpacityLatch(next_); } // armed until next ends the level
     engine::ParticleSystem* itemEffect(Category c) const { return effects_[c]; }
     SidePanels* sidePanels() const { return panels_.get(); }
     HueSlider* hueSlider() const { return slider_.get(); }

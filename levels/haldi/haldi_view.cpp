@@ -219,16 +219,16 @@ bool HaldiView::onTouchBegan(const Touch& touch) {
     // Next button: it has no picture, hence no area, until the flower shower. A box of no area still
     // contains its own corner point, so the picture is tested as well.
     Sprite* next = nextButton();
-    if (next && !next->isEmpty() && next->getBoundingBox().containsPoint(p) && next->getOpacity() == 255)
+    if (next && !next->isEmpty() && next->getBoundingBox().containsPoint(p) && nextAvailable().isArmed())
         tapNextButton();
     // The paste phase starts with the first touch on the tray or the bowl once the bowl has landed.
     if ((toolPanel_->getBoundingBox().containsPoint(p) || bowl_->getBoundingBox().containsPoint(p)) &&
-        !toolLock_ && toolPanel_->getOpacity() == 255)
+        !toolLock_ && pasteStartPending().isArmed())
         startPastePhase();
     // Pick-up.
     if (bowl_->getBoundingBox().containsPoint(p) && !toolLock_) pickUpBowl(p);
     // Marigold basket, active once the bride is covered.
-    if (basket_->getBoundingBox().containsPoint(p) && basket_->getOpacity() == 255) tapBasket();
+    if (basket_->getBoundingBox().containsPoint(p) && basketActive().isArmed()) tapBasket();
     return true;
 }
 
@@ -241,9 +241,9 @@ void HaldiView::tapNextButton() {
 }
 
 void HaldiView::startPastePhase() {
-    toolPanel_->setOpacity(254);
+    pasteStartPending().disarm();
     coverage_ = 0;
-    for (Sprite* c : checkpoints_) c->setOpacity(255);
+    for (Sprite* c : checkpoints_) uncovered(c).arm();
     hintHand_->stopAllActions();
     hintHand_->setPosition(kGoneForGood);
     tooltapSound();
@@ -264,7 +264,7 @@ void HaldiView::tapBasket() {
     if (Sprite* next = nextButton()) next->setTexture("nextlevel.png");
     TapSound();
     basket_->stopAllActions();
-    basket_->setOpacity(254);
+    basketActive().disarm();
     basket_->runAction(pressAction(kPressStep, m_));
     auto flowers = ParticleSystem::create("FloweFallParticle.plist");
     flowers->setScale(sx_, sy_);
@@ -306,8 +306,8 @@ void HaldiView::updateScrubSound() {
 void HaldiView::coverCheckpoints() {
     const Rect marker = coverageMarker_->getBoundingBox();
     for (Sprite* c : checkpoints_) {
-        if (c->getOpacity() != 255 || !marker.intersectsRect(c->getBoundingBox())) continue;
-        c->setOpacity(0);
+        if (!uncovered(c).isArmed() || !marker.intersectsRect(c->getBoundingBox())) continue;
+        uncovered(c).disarm();
         ++coverage_;
     }
 }
@@ -323,7 +323,7 @@ void HaldiView::complete() {
     coverage_ = 0;
     basket_->runAction(repeatForever(
         sequence(scaleTo(kBasketPulse, sx_, sy_), scaleTo(kBasketPulse, 0.9f * sx_, 0.9f * sy_))));
-    basket_->setOpacity(255);
+    basketActive().arm();
 }
 
 // --- Touch ended ----------------------------------------------------------------------------------------
@@ -401,7 +401,7 @@ void HaldiView::allToolTouchEnabled(float) {
 
 int HaldiView::uncoveredCheckpoints() const {
     int n = 0;
-    for (const Sprite* c : checkpoints_) n += c->getOpacity() == 255;
+    for (Sprite* c : checkpoints_) n += uncovered(c).isArmed();
     return n;
 }
 

@@ -3,13 +3,13 @@
 // paint layer wherever the bowl passes), then taps the marigold basket for a flower shower, and the next
 // button that shows up leads to the makeup level.
 //
-// State lives in the scene object and in two nodes' opacity: the tool panel (255 until the paste phase
-// starts, then 254) and the marigold basket (254 inactive, 255 active, 254 again after its tap). Each
-// checkpoint's opacity is its coverage: 255 not yet covered, 0 covered.
+// State lives in the scene object and in latches kept in node opacity (see the latches below): the tool
+// panel's, the marigold basket's, the next button's and one a checkpoint.
 #pragma once
 
 #include <memory>
 
+#include "common/opacity_latch.h"
 #include "common/paint_layer.h"
 #include "common/settings_panel.h"
 #include "engine/scene.h"
@@ -62,7 +62,18 @@ class HaldiView : public engine::Layer {
     const SettingsPanel* settingsPanel() const { return panel_.get(); }
     const PaintLayer& paintLayer() const { return paint_; }
 
+    // --- Latches ----------------------------------------------------------------------------------------
+    // Armed until the paste phase starts (the first touch on the tray or the landed bowl).
+    OpacityLatch pasteStartPending() const { return OpacityLatch(toolPanel_); }
+    // Armed from the bride's full coverage until the basket's tap.
+    OpacityLatch basketActive() const { return OpacityLatch(basket_); }
+    // Armed while the next button answers taps (it has no picture before the flower shower).
+    OpacityLatch nextAvailable() const { return OpacityLatch(nextButton()); }
+    // Armed while checkpoint `index` (0-based) is not yet covered; covering it takes its opacity to 0.
+    OpacityLatch checkpointUncovered(int index) const { return uncovered(checkpoint(index)); }
+
   private:
+    static OpacityLatch uncovered(engine::Sprite* c) { return OpacityLatch(c, OpacityLatch::kGone); }
     void runBowlEntry();
     void blink();
     void startPastePhase();

@@ -61,7 +61,7 @@ void SpaView::pimpleRemoverMoved() {
     for (int i = 0; i < kPimpleCount; ++i) {
         Sprite* pimple = pimples_[i];
         // The redraw gives popped pimples opacity 255 again; the popped mark keeps them out for good.
-        if (!tool.active || pimplePopped_[i] || !probeHits(pimpleTargets_[i]) || pimple->getOpacity() != 255)
+        if (!tool.active || pimplePopped_[i] || !probeHits(pimpleTargets_[i]) || !pimpleWhole(i).isArmed())
             continue;
         pimplePopped_[i] = 1;
         ++pimplesPopped_;
@@ -88,8 +88,8 @@ void SpaView::tweezerMoved() {
     useMoves(kTweezerSlot);
     for (int i = 0; i < kHairCount; ++i) {
         Sprite* hair = hairs_[i];
-        if (!tool.active || !probeHits(hair) || hair->getOpacity() != 255) continue;
-        hair->setOpacity(254);
+        if (!tool.active || !probeHits(hair) || !strayHairInPlace(i).isArmed()) continue;
+        strayHairInPlace(i).disarm();
         reorderChild(hair, kPluckedZ);
         hairPlucked_[i] = 1;
         clearTexture();

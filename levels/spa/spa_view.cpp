@@ -320,7 +320,7 @@ void SpaView::stopLoop(Loop loop) {
 }
 
 void SpaView::resetMarkers() {
-    for (Sprite* m : markers_) m->setOpacity(255);
+    for (int i = 0; i < kMarkerCount; ++i) markerUncovered(i).arm();
 }
 
 // --- Paint snapshot and stamp
@@ -337,9 +337,9 @@ void SpaView::clearTexture() {
         snapshot.push_back({{hairs_[i]}, [this, i] { return hairPlucked_[i] == 0; }});
 
     paint_.clearTexture(snapshot, [this] {
-        for (Sprite* p : pimples_) p->setOpacity(255);
+        for (int i = 0; i < kPimpleCount; ++i) pimpleWhole(i).arm();
         for (int i = 0; i < kHairCount; ++i)
-            if (!hairPlucked_[i]) hairs_[i]->setOpacity(255);
+            if (!hairPlucked_[i]) strayHairInPlace(i).arm();
         // The drop counters start over; the brush marker counters are only reset by a page change or a
         // fresh start.
         for (PassState& p : passes_) {
@@ -383,5 +383,5 @@ void SpaView::showNextButton() {
 bool SpaView::nextButtonHit() const {
     const Sprite* next = nextButton();
     // Without its picture the button has a box of no area at its position: not a button yet.
-    return next && !next->isEmpty() && next->getOpacity() == 255 && touchIn(next);
+    return next && !next->isEmpty() && nextAvailable().isArmed() && touchIn(next);
 }
