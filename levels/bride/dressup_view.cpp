@@ -8,7 +8,6 @@
 #include "common/catalogue.h"
 #include "common/design_space.h"
 #include "common/dressup_level_end.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -144,26 +143,12 @@ Sprite* DressupView::categoryButton(int number) const {
 // --- Creation ---------------------------------------------------------------------------------------------
 
 bool DressupView::init() {
-    // 1. Textures nobody uses any more go; scene factors.
-    Director& director = Director::instance();
-    director.textureCache().removeUnusedTextures();
-    const Size visible = director.getVisibleSize();
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Dressup, [] { return createScene(); });
-    photo_ = std::make_unique<Photo>(*this, ActivityScene::Dressup, *panel_);
-
-    // 2. Touches.
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
+    // 1. Textures nobody uses any more go; scene factors, the settings panel and the photo, touches.
+    Director::instance().textureCache().removeUnusedTextures();
+    beginActivity(*this, ActivityScene::Dressup);
 
     // 3. Background, photo backdrop, mat, the bride with her makeup and worn items.
-    background_ = addChild(Sprite::create(kBackgroundPicture));
-    background_->setPosition(visible.width / 2, visible.height / 2);
-    background_->setScale(sx_, sy_);
+    background_ = addBackground(kBackgroundPicture);
     photo_->addBackdrop();
     Sprite* mat = addChild(Sprite::create(kMatPicture));
     mat->setPosition(kMatAt.x * sx_, kMatAt.y * sy_);
@@ -259,9 +244,8 @@ void DressupView::addCategoryButtons() {
 
 bool DressupView::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (!photo_->isPhotoMode()) {
-        // Settings button, more games, sound, restart, level.
-        panel_->onTouchBegan(p);
+    // Outside photo mode the settings panel, then these, then the camera; the photo frame always.
+    touchControls(p, [&] {
         // Next button: off screen until the first item is worn, so it can only be hit after that.
         if (next_->getBoundingBox().containsPoint(p)) tapNextButton();
         // Category buttons 2 to 7, while the menu is open and settled.
@@ -271,11 +255,7 @@ bool DressupView::onTouchBegan(const Touch& touch) {
                 tapCategoryButton(n);
         // Button 1 folds and unfolds the menu.
         if (buttons_[0]->getBoundingBox().containsPoint(p) && !categoryLock_) tapMenuButton();
-        // Camera.
-        photo_->onCameraTouch(p);
-    }
-    // The photo frame's share and close, in photo mode or not.
-    photo_->onFrameTouch(p);
+    });
     return true;
 }
 
@@ -354,12 +334,6 @@ void DressupView::slideNextButtonIn() {
             easeBackInOut(moveTo(kNextSlideSeconds, {kMarkerInAt.x * sx_, kMarkerInAt.y * sy_})));
 }
 
-// --- Back key ---------------------------------------------------------------------------------------------
-
-void DressupView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 // --- Scheduled steps
 // ----------------------------------------------------------------------------------------
 
@@ -389,26 +363,4 @@ void DressupView::setSettingPanel() {
     next_ = addChild(Sprite::create(kNextPicture), kControlsZ);
     next_->setPosition(panel_->topRow(kNextParkedAt));
     next_->setScale(sx_, sy_);
-}
-
-void DressupView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-void DressupView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-void DressupView::TapSound() {
-    panel_->TapSound();
-}
-void DressupView::tooltapSound() {
-    panel_->tooltapSound();
-}
-void DressupView::panelItemTapSound() {
-    panel_->panelItemTapSound();
-}
-void DressupView::createScreenshot(float dt) {
-    photo_->createScreenshot(dt);
-}
-void DressupView::setFrame(float dt) {
-    photo_->setFrame(dt);
 }

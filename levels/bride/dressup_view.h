@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/activity_layer.h"
 #include "common/hue_slider.h"
 #include "common/opacity_latch.h"
-#include "common/photo.h"
-#include "common/settings_panel.h"
 #include "common/side_panel.h"
 #include "common/sprite_with_hue.h"
 #include "engine/input.h"
@@ -24,7 +23,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class DressupView : public engine::Layer {
+class DressupView : public PhotoActivityLayer {
   public:
     // Catalogue categories, which are also the numbers of their side panels (panel 7 stays empty).
     enum Category { Dress = 1, Hair, Earrings, Necklace, Bindi, NoseRing };
@@ -68,9 +67,6 @@ class DressupView : public engine::Layer {
 
     // --- Input ------------------------------------------------------------------------------------------
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
-    void onTouchMoved(const engine::Touch&) {}
-    void onTouchEnded(const engine::Touch&) {}
-    void onKeyReleased(int keyCode);
 
     // --- Category menu ------------------------------------------------------------------------------------
     void toolTouchEnabled(float dt); // clears the category-button lock
@@ -87,14 +83,8 @@ class DressupView : public engine::Layer {
     void restartScroll();
 
     // --- Settings panel, tap sounds, photo -------------------------------------------------------------
+    // The rest of the panel's and the photo's methods come from PhotoActivityLayer.
     void setSettingPanel(); // the panel, then the next button
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
-    void panelItemTapSound();
-    void createScreenshot(float dt);
-    void setFrame(float dt);
 
     // --- State, for tests and tools -----------------------------------------------------------------------
     int currentCategory() const { return currentCategory_; }
@@ -115,8 +105,6 @@ class DressupView : public engine::Layer {
     engine::ParticleSystem* itemEffect(EffectSlot slot) const { return effects_[slot]; }
     SidePanels* sidePanels() const { return panels_.get(); }
     HueSlider* hueSlider() const { return slider_.get(); }
-    SettingsPanel* settingsPanel() const { return panel_.get(); }
-    Photo* photo() const { return photo_.get(); }
 
   private:
     void addCharacter();
@@ -131,7 +119,6 @@ class DressupView : public engine::Layer {
     void applyCell(int category, int cell);
     void replaceEffects(int category);
 
-    float sx_ = 1, sy_ = 1;
     int currentCategory_ = 0;
     int lastEffectCategory_ = 0;
     int sliderCategory_ = 0; // the jewellery catalogue the slider points at
@@ -150,6 +137,4 @@ class DressupView : public engine::Layer {
     std::array<engine::ParticleSystem*, kEffectSlots> effects_{};
     std::unique_ptr<SidePanels> panels_;
     std::unique_ptr<HueSlider> slider_;
-    std::unique_ptr<SettingsPanel> panel_;
-    std::unique_ptr<Photo> photo_;
 };

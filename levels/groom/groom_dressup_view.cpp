@@ -7,7 +7,6 @@
 #include "common/catalogue.h"
 #include "common/design_space.h"
 #include "common/dressup_level_end.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -103,26 +102,12 @@ std::unique_ptr<Scene> GroomDressupView::createScene() {
 // --- Creation ---------------------------------------------------------------------------------------------
 
 bool GroomDressupView::init() {
-    Director& director = Director::instance();
-    director.textureCache().removeUnusedTextures();
-    const Size visible = director.getVisibleSize();
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    panel_ =
-        std::make_unique<SettingsPanel>(*this, ActivityScene::GroomDressup, [] { return createScene(); });
-    photo_ = std::make_unique<Photo>(*this, ActivityScene::GroomDressup, *panel_);
-
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
+    Director::instance().textureCache().removeUnusedTextures();
+    beginActivity(*this, ActivityScene::GroomDressup);
 
     // Background, photo backdrop, the groom in outfit 1 and turban 1 (all scene children, equal z, so
     // they draw in the order added).
-    background_ = addChild(Sprite::create(kBackgroundPicture));
-    background_->setPosition(visible.width / 2, visible.height / 2);
-    background_->setScale(sx_, sy_);
+    background_ = addBackground(kBackgroundPicture);
     photo_->addBackdrop();
     const auto dress = [this](const std::string& picture, int hueFrom) {
         auto s = SpriteWithHue::create(picture);
@@ -183,19 +168,14 @@ void GroomDressupView::setSidePanel() {
 
 bool GroomDressupView::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (!photo_->isPhotoMode()) {
-        // Settings button, more games, sound, restart, level.
-        panel_->onTouchBegan(p);
+    // Outside photo mode the settings panel, then these, then the camera; the photo frame always.
+    touchControls(p, [&] {
         // Next button: off screen until the first item is worn.
         if (next_->getBoundingBox().containsPoint(p)) tapNextButton();
         // The two category buttons, always in place.
         for (Category c : {Outfit, Turban})
             if (buttons_[c]->getBoundingBox().containsPoint(p) && !categoryLock_) tapCategoryButton(c);
-        // Camera.
-        photo_->onCameraTouch(p);
-    }
-    // The photo frame's share and close, in photo mode or not.
-    photo_->onFrameTouch(p);
+    });
     return true;
 }
 
@@ -283,13 +263,6 @@ void GroomDressupView::restartScroll() {
     panels_->restartScroll();
 }
 
-// --- Back key
-// -----------------------------------------------------------------------------------------------
-
-void GroomDressupView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 // --- Scheduled steps
 // ----------------------------------------------------------------------------------------
 
@@ -312,26 +285,4 @@ void GroomDressupView::setSettingPanel() {
     auto attention = ParticleSystem::create(kNextEffect);
     attention->setPosition(kNextEffectAt);
     next_->addChild(std::move(attention));
-}
-
-void GroomDressupView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-void GroomDressupView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-void GroomDressupView::TapSound() {
-    panel_->TapSound();
-}
-void GroomDressupView::tooltapSound() {
-    panel_->tooltapSound();
-}
-void GroomDressupView::panelItemTapSound() {
-    panel_->panelItemTapSound();
-}
-void GroomDressupView::createScreenshot(float dt) {
-    photo_->createScreenshot(dt);
-}
-void GroomDressupView::setFrame(float dt) {
-    photo_->setFrame(dt);
 }

@@ -9,10 +9,9 @@
 #include <array>
 #include <memory>
 
+#include "common/activity_layer.h"
 #include "common/hue_slider.h"
 #include "common/opacity_latch.h"
-#include "common/photo.h"
-#include "common/settings_panel.h"
 #include "common/side_panel.h"
 #include "common/sprite_with_hue.h"
 #include "engine/input.h"
@@ -20,7 +19,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class GroomDressupView : public engine::Layer {
+class GroomDressupView : public PhotoActivityLayer {
   public:
     // Catalogue categories, which are also the numbers of their side panels (panels 3 to 8 stay empty).
     enum Category { Outfit = 1, Turban };
@@ -35,9 +34,6 @@ class GroomDressupView : public engine::Layer {
 
     // --- Input ------------------------------------------------------------------------------------------
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
-    void onTouchMoved(const engine::Touch&) {}
-    void onTouchEnded(const engine::Touch&) {}
-    void onKeyReleased(int keyCode);
 
     // --- Category buttons -------------------------------------------------------------------------------
     void toolTouchEnabled(float dt); // clears the category-button lock
@@ -54,13 +50,6 @@ class GroomDressupView : public engine::Layer {
 
     // --- Settings panel, tap sounds, photo -------------------------------------------------------------
     void setSettingPanel(); // the panel, then the next button
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
-    void panelItemTapSound();
-    void createScreenshot(float dt);
-    void setFrame(float dt);
 
     // --- State, for tests and tools -----------------------------------------------------------------------
     int currentCategory() const { return currentCategory_; }
@@ -76,8 +65,6 @@ class GroomDressupView : public engine::Layer {
     engine::ParticleSystem* itemEffect(Category c) const { return effects_[c]; }
     SidePanels* sidePanels() const { return panels_.get(); }
     HueSlider* hueSlider() const { return slider_.get(); }
-    SettingsPanel* settingsPanel() const { return panel_.get(); }
-    Photo* photo() const { return photo_.get(); }
 
   private:
     void tapCategoryButton(Category c);
@@ -85,7 +72,6 @@ class GroomDressupView : public engine::Layer {
     void slideNextButtonIn(float y);
     void applyCell(int category, int cell);
 
-    float sx_ = 1, sy_ = 1;
     int currentCategory_ = 0;
     int lastEffectCategory_ = 0;
     bool categoryLock_ = false;
@@ -99,6 +85,4 @@ class GroomDressupView : public engine::Layer {
     engine::Sprite* next_ = nullptr;
     std::unique_ptr<SidePanels> panels_;
     std::unique_ptr<HueSlider> slider_;
-    std::unique_ptr<SettingsPanel> panel_;
-    std::unique_ptr<Photo> photo_;
 };

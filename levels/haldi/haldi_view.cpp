@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "common/design_space.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -126,11 +125,8 @@ std::unique_ptr<Scene> HaldiView::createScene() {
 
 bool HaldiView::init() {
     // 1. Scene factors.
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    m_ = f.m;
-    const float m = f.m;
+    takeSceneFactors();
+    const float m = m_;
 
     // 2 to 9. The layout, in creation order.
     Sprite* made[kElementCount] = {};
@@ -184,10 +180,7 @@ bool HaldiView::init() {
     blink();
 
     // 13. Input, and the squash every activity scene gets.
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
+    listenSceneTouches(*this);
     listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
     squashVertically(*this, *background_);
     return true;
@@ -347,36 +340,12 @@ void HaldiView::release() {
     }
 }
 
-// --- Back key ---------------------------------------------------------------------------------------------
-
-// A drag in progress ends when the go-home popup covers the scene (the engine ends the touch), so the
-// bowl is put down and not left held behind the popup.
-void HaldiView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 // --- Settings panel, tap sounds
 // -----------------------------------------------------------------------------
 
 void HaldiView::setSettingPanel() {
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Haldi, &HaldiView::createScene);
+    createSettingsPanel(ActivityScene::Haldi, &HaldiView::createScene);
     panel_->setSettingPanel();
-}
-
-void HaldiView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-
-void HaldiView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-
-void HaldiView::TapSound() {
-    panel_->TapSound();
-}
-
-void HaldiView::tooltapSound() {
-    panel_->tooltapSound();
 }
 
 // --- Paint layer and scheduled steps

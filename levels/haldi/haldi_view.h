@@ -9,14 +9,14 @@
 
 #include <memory>
 
+#include "common/activity_layer.h"
 #include "common/opacity_latch.h"
 #include "common/paint_layer.h"
-#include "common/settings_panel.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "levels/haldi/haldi_checkpoints.h"
 
-class HaldiView : public engine::Layer {
+class HaldiView : public ActivityLayer {
   public:
     static constexpr int kCheckpointCount = haldi::kCheckpointCount;
 
@@ -28,14 +28,12 @@ class HaldiView : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
     void onTouchMoved(const engine::Touch& touch); // only while the bowl is held
     void onTouchEnded(const engine::Touch& touch); // only while the bowl is held
-    void onKeyReleased(int keyCode);
+    // The back key is ActivityLayer's. A drag in progress ends when the go-home popup covers the scene
+    // (the engine ends the touch), so the bowl is put down and not left held behind the popup.
 
     // --- Settings panel, tap sounds -----------------------------------------------------------------------
+    // The rest of the panel's methods come from ActivityLayer.
     void setSettingPanel();
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
 
     // --- Paint layer and scheduled steps ----------------------------------------------------------------
     void clearTexture(); // snapshot of the bride without paste; hides the paste overlay
@@ -59,7 +57,6 @@ class HaldiView : public engine::Layer {
     engine::Sprite* checkpoint(int index) const; // 0-based; null outside 0..164
     engine::Sprite* nextButton() const { return panel_ ? panel_->marker() : nullptr; }
     engine::Sprite* background() const { return background_; }
-    const SettingsPanel* settingsPanel() const { return panel_.get(); }
     const PaintLayer& paintLayer() const { return paint_; }
 
     // --- Latches ----------------------------------------------------------------------------------------
@@ -85,7 +82,6 @@ class HaldiView : public engine::Layer {
     void tapBasket();
     void tapNextButton();
 
-    float sx_ = 1, sy_ = 1, m_ = 1;
     bool toolLock_ = true;
     bool painting_ = false;
     int releaseFlag_ = 0;
@@ -106,5 +102,4 @@ class HaldiView : public engine::Layer {
     engine::Sprite* scrubRegion_ = nullptr;
     engine::Sprite* coverageMarker_ = nullptr;
     PaintLayer paint_;
-    std::unique_ptr<SettingsPanel> panel_;
 };

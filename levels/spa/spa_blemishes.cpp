@@ -22,10 +22,10 @@ void SpaView::createBlemishes() {
     for (int i = 0; i < kPimpleCount; ++i) {
         pimples_[i] = addChild(Sprite::create("pimple_1.png"));
         pimples_[i]->setPosition(at(kPimples[i]));
-        pimples_[i]->setScale(avg_);
+        pimples_[i]->setScale(m_);
         pimpleTargets_[i] = addChild(Sprite::create("pimple.png"));
         pimpleTargets_[i]->setPosition(at(kPimples[i]));
-        pimpleTargets_[i]->setScale(avg_ * kTargetScale);
+        pimpleTargets_[i]->setScale(m_ * kTargetScale);
         pimpleTargets_[i]->setOpacity(0);
     }
     for (int i = 0; i < kHairCount; ++i) {

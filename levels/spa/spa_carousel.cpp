@@ -79,7 +79,7 @@ void SpaView::changePage(int step, Sprite* arrow) {
     clearDarkCircleTreatment();
     page_ = to;
 
-    arrow->runAction(pressAction(kPressStep, avg_));
+    arrow->runAction(pressAction(kPressStep, m_));
     nexttapSound();
     for (int i = 0; i < kPageItemCount; ++i) {
         const PageItemRow& row = kPageItems[i];

@@ -58,7 +58,7 @@ void SpaView::createEyeTools() {
         Sprite* hand = addChild(Sprite::create(kind.handPicture), kHandZ);
         hand->setAnchorPoint(kind.anchor);
         if (kind.handAtMean)
-            hand->setScale(avg_);
+            hand->setScale(m_);
         else
             hand->setScale(sx_, sy_);
         parkNode(hand, kParkedAt);
@@ -178,7 +178,7 @@ void SpaView::lemonMoved() {
         // One slice covers one eye: the lemon is let go as soon as it is placed.
         if (!tool.active || !probeHits(eye) || eye->getOpacity() != 0 || done_[kLemonDone]) continue;
         eyeSliceLanding(side == kLeft).arm();
-        eye->setScale(avg_);
+        eye->setScale(m_);
         tool.strip->setVisible(false);
         tool.strip->setPosition(kGoneAt); // plate space
         for (int s = kLeft; s <= kRight; ++s)

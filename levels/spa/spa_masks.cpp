@@ -68,7 +68,7 @@ void SpaView::masksTouchBegan(int n) {
         resetMarkers();
         tooltapSound();
         clearTexture();
-        probe_->setScale(avg_ * kToolKinds[kTools[pass.brush].kind].probeFactor);
+        probe_->setScale(m_ * kToolKinds[kTools[pass.brush].kind].probeFactor);
         paint_.setBrushScale(kEraserScale);
     }
     if (touchIn(brush) && !toolInHand_) {

@@ -16,15 +16,15 @@
 
 #include <memory>
 
+#include "common/activity_layer.h"
 #include "common/opacity_latch.h"
 #include "common/paint_layer.h"
-#include "common/settings_panel.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "levels/spa/spa_tables.h"
 
-class SpaView : public engine::Layer {
+class SpaView : public ActivityLayer {
   public:
     static std::unique_ptr<engine::Scene> createScene();
     const char* className() const override { return "SpaView"; }
@@ -35,13 +35,10 @@ class SpaView : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);
     void onTouchEnded(const engine::Touch& touch);
-    void onKeyReleased(int keyCode);
 
     // --- Scheduled steps -------------------------------------------------------------------------------
     void check_all_tools(float dt);
     void allToolTouchEnabled(float dt);
-    void settingTouchEnabled(float dt) { panel_->settingTouchEnabled(dt); }
-    void isSettingButtonEnabled(float dt) { panel_->isSettingButtonEnabled(dt); }
     void nextprevEnabled(float dt);
     void setLemonchips(float dt);
     void setLemonchips_left(float dt);
@@ -52,10 +49,9 @@ class SpaView : public engine::Layer {
     void drawTexture();
 
     // --- Controls ----------------------------------------------------------------------------------------
+    // The rest of the panel's methods come from ActivityLayer.
     void setSettingPanel() { panel_->setSettingPanel(); }
-    void TapSound() const { panel_->TapSound(); }
-    void tooltapSound() const { panel_->tooltapSound(); }
-    void nexttapSound() const { panel_->nexttapSound(); }
+    using ActivityLayer::nexttapSound;
 
     // --- What tests and traces look at
     // ----------------------------------------------------------------------
@@ -220,9 +216,7 @@ class SpaView : public engine::Layer {
     void pimpleRemoverMoved();
     void tweezerMoved();
 
-    std::unique_ptr<SettingsPanel> panel_;
     PaintLayer paint_;
-    float sx_ = 1, sy_ = 1, avg_ = 1;
 
     engine::Vec2 touch_;      // layer coordinates
     engine::Vec2 touchWorld_; // the same touch in world coordinates (for the plate's own space)
