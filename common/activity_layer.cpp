@@ -1,5 +1,6 @@
 #include "common/activity_layer.h"
 
+#include "common/design_space.h"
 #include "common/scene_factors.h"
 #include "engine/director.h"
 
@@ -12,6 +13,12 @@ void ActivityLayer::takeSceneFactors() {
 
 void ActivityLayer::createSettingsPanel(ActivityScene scene, SettingsPanel::SceneMaker restart) {
     panel_ = std::make_unique<SettingsPanel>(*this, scene, std::move(restart));
+}
+
+bool ActivityLayer::finishActivity(engine::Node& background) {
+    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
+    squashVertically(*this, background);
+    return true;
 }
 
 engine::Sprite* ActivityLayer::addBackground(const char* picture) {

@@ -42,6 +42,10 @@ class ActivityLayer : public engine::Layer {
         listenSceneTouches(self);
     }
 
+    // How every activity's creation ends: the back key to onKeyReleased, then the squash, with
+    // `background` stretched back. Answers true, for init to return.
+    bool finishActivity(engine::Node& background);
+
     // sx_, sy_ and m_ from the visible size, as at every scene's creation.
     void takeSceneFactors();
     // Touches to the scene's own onTouchBegan, onTouchMoved and onTouchEnded.

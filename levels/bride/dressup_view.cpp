@@ -118,9 +118,6 @@ constexpr double kUnfoldToCorner = 0.7, kUnfoldFromCorner = 0.3;
 constexpr int kMenuButtonZ = 2;
 constexpr float kBreathScale = 0.85f;
 constexpr double kBreathSeconds = 0.9;
-constexpr float kCategoryPressScale = 1.1f;
-constexpr double kPressSeconds = 0.2;
-constexpr float kCategoryLockSeconds = 1;
 constexpr float kMenuSettleSeconds = 1;
 
 } // namespace
@@ -165,30 +162,16 @@ bool DressupView::init() {
     setSidePanel();
     setSettingPanel();
 
-    // 7. The flash; what the photo must not show.
+    // 7. The flash; the side panels out when the settings panel opens or a photo starts; what the
+    // photo must not show (every item effect still on screen, not only the latest).
     photo_->addFlash();
-    photo_->onPhotoStart = [this] {
-        currentCategory_ = kPhotoCategory;
-        outSidePanel();
-    };
-    photo_->controlsToHide = [this] {
-        std::vector<Node*> hide(buttons_.begin(), buttons_.end());
-        for (int n = 1; n <= panels_->panelCount(); ++n) hide.push_back(panels_->panel(n));
-        hide.push_back(slider_->slider());
-        hide.push_back(next_);
-        // Every item effect still on screen, not only the latest, so that the picture shows only the
-        // background and the bride.
-        for (ParticleSystem* e : effects_)
-            if (e) hide.push_back(e);
-        return hide;
-    };
+    sendPanelsOutForControls();
+    std::vector<Node*> controls(buttons_.begin(), buttons_.end());
+    controls.push_back(next_);
+    hideFromPhoto(std::move(controls), effects_);
 
-    // 8. Back key.
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-
-    // 9. The squash every activity scene gets.
-    squashVertically(*this, *background_);
-    return true;
+    // 8. Back key; the squash every activity scene gets.
+    return finishActivity(*background_);
 }
 
 void DressupView::addCharacter() {
@@ -264,17 +247,10 @@ void DressupView::tapNextButton() {
                          [] { kivShowInterstitialAds(); });
 }
 
-void DressupView::pressButton(Node* button) const {
-    button->runAction(sequence(scaleTo(kPressSeconds, kCategoryPressScale * sx_, kCategoryPressScale * sy_),
-                               scaleTo(kPressSeconds, sx_, sy_)));
-}
-
 void DressupView::tapCategoryButton(int number) {
-    pressButton(buttons_[number - 1]);
+    pressCategoryButton(buttons_[number - 1]);
     currentCategory_ = number - 1;
-    categoryLock_ = true;
-    scheduleOnce(
-        "toolTouchEnabled", [this](float dt) { toolTouchEnabled(dt); }, kCategoryLockSeconds);
+    lockCategories();
     outSidePanel();
     playSound("closecamera.mp3");
     foldMenu();
@@ -283,8 +259,8 @@ void DressupView::tapCategoryButton(int number) {
 void DressupView::tapMenuButton() {
     Sprite* menu = buttons_[0];
     menu->stopAllActions(); // the breathing ends for good
-    pressButton(menu);
-    categoryLock_ = true;
+    pressCategoryButton(menu);
+    lockCategories();
     currentCategory_ = kMenuCategory;
     if (menuFlag_ == 1)
         foldMenu();
@@ -292,8 +268,6 @@ void DressupView::tapMenuButton() {
         unfoldMenu();
     scheduleOnce(
         "mainbtnisset", [this](float dt) { mainbtnisset(dt); }, kMenuSettleSeconds);
-    scheduleOnce(
-        "toolTouchEnabled", [this](float dt) { toolTouchEnabled(dt); }, kCategoryLockSeconds);
     tooltapSound();
     outSidePanel();
 }
@@ -337,10 +311,6 @@ void DressupView::slideNextButtonIn() {
 // --- Scheduled steps
 // ----------------------------------------------------------------------------------------
 
-void DressupView::toolTouchEnabled(float) {
-    categoryLock_ = false;
-}
-
 void DressupView::mainbtnisset(float) {
     if (menuFlag_ == 0 || menuFlag_ == 1) menuSettled_ = menuFlag_ == 1;
 }
@@ -348,10 +318,6 @@ void DressupView::mainbtnisset(float) {
 // --- Settings panel, tap sounds, photo -------------------------------------------------------------------
 
 void DressupView::setSettingPanel() {
-    panel_->onOpened = [this] {
-        currentCategory_ = kMenuCategory;
-        outSidePanel();
-    };
     panel_->onClosed = [this] {
         // Closing ends button 1's breathing; it rests at its own scale rather than wherever the
         // breath was cut.

@@ -139,10 +139,7 @@ bool ReadyView::init() {
     photo_->addFlash();
     photo_->controlsToHide = [this] { return std::vector<Node*>{changeBackground_}; };
 
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 void ReadyView::addGroom() {

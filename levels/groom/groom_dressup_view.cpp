@@ -30,9 +30,6 @@ constexpr Vec2 kNextParkedAt{1100, 880}; // top row: off screen to the right
 constexpr double kNextSlideSeconds = 1;
 constexpr int kNextLevel = 6;
 constexpr int kEffectZ = 150;
-constexpr float kCategoryPressScale = 1.1f;
-constexpr double kPressSeconds = 0.2;
-constexpr float kCategoryLockSeconds = 1;
 
 // One row per catalogue: its button (scaled, no top-row offset), pictures, the worn picture at the
 // start and for cell 0, selector, unlocks; then what an applied cell does.
@@ -137,22 +134,9 @@ bool GroomDressupView::init() {
     setSettingPanel();
 
     photo_->addFlash();
-    photo_->onPhotoStart = [this] {
-        currentCategory_ = kPhotoCategory;
-        outSidePanel();
-    };
-    photo_->controlsToHide = [this] {
-        std::vector<Node*> hide{buttons_[Outfit], buttons_[Turban], slider_->slider(), next_};
-        for (int n = 1; n <= panels_->panelCount(); ++n) hide.push_back(panels_->panel(n));
-        // Both catalogues' sparkles, so that the picture shows only the background and the groom.
-        for (ParticleSystem* e : effects_)
-            if (e) hide.push_back(e);
-        return hide;
-    };
-
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    squashVertically(*this, *background_);
-    return true;
+    sendPanelsOutForControls();
+    hideFromPhoto({buttons_[Outfit], buttons_[Turban], next_}, effects_); // and both catalogues' sparkles
+    return finishActivity(*background_);
 }
 
 void GroomDressupView::setSidePanel() {
@@ -184,14 +168,10 @@ void GroomDressupView::tapNextButton() {
 }
 
 void GroomDressupView::tapCategoryButton(Category c) {
-    Sprite* b = buttons_[c];
-    b->runAction(sequence(scaleTo(kPressSeconds, kCategoryPressScale * sx_, kCategoryPressScale * sy_),
-                          scaleTo(kPressSeconds, sx_, sy_)));
-    categoryLock_ = true;
+    pressCategoryButton(buttons_[c]);
+    lockCategories();
     currentCategory_ = c;
     tooltapSound();
-    scheduleOnce(
-        "toolTouchEnabled", [this](float dt) { toolTouchEnabled(dt); }, kCategoryLockSeconds);
     outSidePanel();
 }
 
@@ -243,40 +223,9 @@ void GroomDressupView::SliderManage() {
     slider_->SliderManage({&worn_[Turban], catalogueOf(Turban).hueFrom});
 }
 
-void GroomDressupView::slevent(ui::Slider* sender, ui::Slider::EventType type) {
-    slider_->slevent(sender, type);
-}
-
-void GroomDressupView::panel_In(Node* panel) {
-    panels_->panel_In(panel);
-}
-
-void GroomDressupView::panel_Out(Node* panel) {
-    panels_->panel_Out(panel);
-}
-
-void GroomDressupView::outSidePanel() {
-    panels_->outSidePanel(currentCategory_); // every category change sends the slider away
-}
-
-void GroomDressupView::restartScroll() {
-    panels_->restartScroll();
-}
-
-// --- Scheduled steps
-// ----------------------------------------------------------------------------------------
-
-void GroomDressupView::toolTouchEnabled(float) {
-    categoryLock_ = false;
-}
-
 // --- Settings panel, tap sounds, photo -------------------------------------------------------------------
 
 void GroomDressupView::setSettingPanel() {
-    panel_->onOpened = [this] {
-        currentCategory_ = kMenuCategory;
-        outSidePanel();
-    };
     panel_->setSettingPanel();
 
     next_ = addChild(Sprite::create(kNextPicture), kControlsZ);

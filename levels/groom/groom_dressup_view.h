@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "common/activity_layer.h"
+#include "common/dressup_layer.h"
 #include "common/hue_slider.h"
 #include "common/opacity_latch.h"
 #include "common/side_panel.h"
@@ -19,14 +19,12 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class GroomDressupView : public PhotoActivityLayer {
+class GroomDressupView : public DressupLayer {
   public:
     // Catalogue categories, which are also the numbers of their side panels (panels 3 to 8 stay empty).
     enum Category { Outfit = 1, Turban };
     static constexpr int kCatalogues = 2;
     static constexpr int kPanels = 8;
-    static constexpr int kMenuCategory = 15;  // no panel: the settings panel was opened
-    static constexpr int kPhotoCategory = 10; // no panel: the camera was tapped
 
     static std::unique_ptr<engine::Scene> createScene();
     const char* className() const override { return "GroomDressupView"; }
@@ -35,26 +33,19 @@ class GroomDressupView : public PhotoActivityLayer {
     // --- Input ------------------------------------------------------------------------------------------
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
 
-    // --- Category buttons -------------------------------------------------------------------------------
-    void toolTouchEnabled(float dt); // clears the category-button lock
+    // The category buttons' lock (toolTouchEnabled) comes from DressupLayer.
 
     // --- Side panels, catalogues, hue slider --------------------------------------------------------------
     void setSidePanel();
     void event(engine::ui::Button* sender, engine::ui::Button::TouchEventType type);
     void SliderManage(); // brings the slider in, pointed at the turban
-    void slevent(engine::ui::Slider* sender, engine::ui::Slider::EventType type);
-    void panel_In(engine::Node* panel);
-    void panel_Out(engine::Node* panel);
-    void outSidePanel(); // the slider away, then the current category's panel in and the others out
-    void restartScroll();
+    // slevent, panel_In, panel_Out, outSidePanel and restartScroll come from DressupLayer.
 
     // --- Settings panel, tap sounds, photo -------------------------------------------------------------
     void setSettingPanel(); // the panel, then the next button
 
     // --- State, for tests and tools -----------------------------------------------------------------------
-    int currentCategory() const { return currentCategory_; }
     int lastEffectCategory() const { return lastEffectCategory_; }
-    bool isCategoryLocked() const { return categoryLock_; }
     bool hasWornFirstItem() const { return firstItemWorn_; }
     engine::Sprite* background() const { return background_; }
     SpriteWithHue* groom() const { return groom_; }
@@ -63,8 +54,6 @@ class GroomDressupView : public PhotoActivityLayer {
     engine::Sprite* nextButton() const { return next_; }
     OpacityLatch nextAvailable() const { return OpacityLatch(next_); } // armed until next ends the level
     engine::ParticleSystem* itemEffect(Category c) const { return effects_[c]; }
-    SidePanels* sidePanels() const { return panels_.get(); }
-    HueSlider* hueSlider() const { return slider_.get(); }
 
   private:
     void tapCategoryButton(Category c);
@@ -72,9 +61,7 @@ class GroomDressupView : public PhotoActivityLayer {
     void slideNextButtonIn(float y);
     void applyCell(int category, int cell);
 
-    int currentCategory_ = 0;
     int lastEffectCategory_ = 0;
-    bool categoryLock_ = false;
     bool firstItemWorn_ = false;
 
     engine::Sprite* background_ = nullptr;
@@ -83,6 +70,4 @@ class GroomDressupView : public PhotoActivityLayer {
     std::array<engine::Sprite*, kCatalogues + 1> buttons_{};         // by category; [0] unused
     std::array<engine::ParticleSystem*, kCatalogues + 1> effects_{}; // by category; [0] unused
     engine::Sprite* next_ = nullptr;
-    std::unique_ptr<SidePanels> panels_;
-    std::unique_ptr<HueSlider> slider_;
 };

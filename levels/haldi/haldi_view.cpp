@@ -181,9 +181,7 @@ bool HaldiView::init() {
 
     // 13. Input, and the squash every activity scene gets.
     listenSceneTouches(*this);
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 void HaldiView::runBowlEntry() {

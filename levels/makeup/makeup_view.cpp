@@ -59,9 +59,7 @@ bool MakeupView::init() {
         return nodes;
     };
 
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 template <class S> S* MakeupView::place(const LayoutRow& row) {

@@ -64,10 +64,7 @@ bool SpaView::init() {
 
     schedule(
         "check_all_tools", [this](float dt) { check_all_tools(dt); }, kCheckInterval);
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 void SpaView::createFaceNodes() {
