@@ -1,10 +1,11 @@
 // ActivityLayer: what every activity scene's layer carries besides its activity: the settings panel, the
-// scene factors taken when the scene is created and, in the scenes with a camera, the photo.
+// scene factors taken when the scene is created, the back key and, in PhotoActivityLayer (the scenes with
+// a camera), the photo; and the steps with which every activity's creation starts and ends.
 //
 // The scenes answer to the panel's and the photo's methods under the names they have always had. Every
-// activity has the four public ones here; PhotoActivityLayer adds those of the scenes with a camera. The
-// protected ones are the names only some scenes have: such a scene makes its own public with a using
-// declaration, so no scene answers to a name it does not have.
+// activity has the public ones of ActivityLayer; PhotoActivityLayer adds those of the scenes with a
+// camera. The protected forwarders are names only some scenes have: such a scene makes its own public
+// with a using declaration, so no scene answers to a name it does not have.
 #pragma once
 
 #include <memory>

@@ -4,7 +4,7 @@
 // button that shows up leads to the makeup level.
 //
 // State lives in the scene object and in latches kept in node opacity (see the latches below): the tool
-// panel's, the marigold basket's, the next button's and one a checkpoint.
+// panel's, the marigold basket's, the next button's and one per checkpoint.
 #pragma once
 
 #include <memory>
