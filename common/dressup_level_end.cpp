@@ -14,18 +14,19 @@ namespace {
 constexpr double kLoadingFadeSeconds = 0.5;
 } // namespace
 
-bool runNextLevelSequence(SettingsPanel& panel, Node& latch, Node& background, int nextLevel,
+bool runNextLevelSequence(SettingsPanel& panel, OpacityLatch nextAvailable, Node& background, int nextLevel,
                           std::function<void()> firstCallback) {
-    if (latch.getOpacity() != 255) return false;
+    if (!nextAvailable.isArmed()) return false;
     playSound("UseDress.mp3");
     playSound("rating_welldone_sound6.mp3");
     panel.TapSound();
     if (Node* scene = background.getParent())
         addCompletionFlowers(*scene, panel.sx(), panel.sy(), kCompletionFlowersZ);
-    latch.setOpacity(254);
+    nextAvailable.disarm();
     panel.endLevel();
     const float m = panel.m();
-    latch.runAction(sequence(scaleTo(0.1, m * kPressScale), scaleTo(0.1, m), delay(0.5), scaleTo(0, 0)));
+    nextAvailable.node()->runAction(
+        sequence(scaleTo(0.1, m * kPressScale), scaleTo(0.1, m), delay(0.5), scaleTo(0, 0)));
     LevelNo = nextLevel;
     background.runAction(sequence(delay(1.0), callFunc([cb = std::move(firstCallback)] {
                                       if (cb) cb();

@@ -31,8 +31,6 @@ constexpr int kPhotoZ = 100;
 constexpr float kPhotoScale = 0.8f;
 constexpr float kPhotoAwayX = 1500; // scaled: off screen to the right
 constexpr float kCloseInset = 40;   // from the photo's top-right corner
-constexpr uint8_t kPhotoMode = 254;
-constexpr uint8_t kNormalPlay = 255;
 constexpr uint8_t kFlashOpacity = 250;
 constexpr double kPressStep = 0.2;
 constexpr double kBackdropDelay = 0.3;
@@ -72,8 +70,8 @@ void Photo::addFlash() {
 }
 
 bool Photo::isPhotoMode() const {
-    const Sprite* camera = panel_.cameraButton();
-    return camera && camera->getOpacity() != kNormalPlay;
+    const OpacityLatch ready = cameraReady();
+    return ready.node() && !ready.isArmed();
 }
 
 std::string Photo::screenshotPath() const {
@@ -82,13 +80,11 @@ std::string Photo::screenshotPath() const {
 
 bool Photo::onCameraTouch(Vec2 p) {
     Sprite* camera = panel_.cameraButton();
-    if (!style_ || !camera || camera->getOpacity() != kNormalPlay ||
-        !camera->getBoundingBox().containsPoint(p))
-        return false;
+    if (!style_ || !cameraReady().isArmed() || !camera->getBoundingBox().containsPoint(p)) return false;
     if (style_->popupAds && style_->adsFirst) kivShowPopupAds();
     const float m = panel_.m();
     camera->runAction(pressAction(kPressStep, m));
-    camera->setOpacity(kPhotoMode);
+    cameraReady().disarm();
     panel_.TapSound();
     if (onPhotoStart) onPhotoStart();
     if (style_->popupAds && !style_->adsFirst) kivShowPopupAds();
@@ -224,7 +220,7 @@ void Photo::onFrameTouch(Vec2 p) {
         playSound("closecamera.mp3");
         share_->stopAllActions();
         share_->setScale(0);
-        panel_.cameraButton()->setOpacity(kNormalPlay);
+        cameraReady().arm();
         photo_->runAction(easeBackOut(moveTo(0.5, {kPhotoAwayX * sx_, photo_->getPositionY()})));
     }
 }
@@ -266,7 +262,7 @@ void Photo::leavePhotoMode() {
         backdrop_->stopAllActions(); // a fade-in still waiting would cover the scene for good
         backdrop_->runAction(fadeOut(0.1));
     }
-    if (Sprite* camera = panel_.cameraButton()) camera->setOpacity(kNormalPlay);
+    if (cameraReady().node()) cameraReady().arm();
 }
 
 void Photo::givePhotoUp(const std::string& why) {

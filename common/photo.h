@@ -3,11 +3,11 @@
 // earlier launch are kept) in the writable directory, flashes, and then shows the picture in a frame with
 // a share button and a close button. Share hands the newest file to the host.
 //
-// Photo mode is carried by the camera button's opacity (SettingsPanel::cameraButton): 255 normal play,
-// 254 while a photo is taken or shown. The scene's touch handler lets no control but the photo frame act
-// while it is not 255. A screenshot that cannot be rendered, written or read back leaves photo mode
-// without a photo: the controls come back and work again, SNAP still names the newest file written, and
-// one warning is logged.
+// Photo mode is the cameraReady latch, kept in the camera button's opacity (SettingsPanel::cameraButton):
+// armed (255) in normal play, disarmed (254) while a photo is taken or shown. The scene's touch handler
+// lets no control but the photo frame act while it is not armed. A screenshot that cannot be rendered,
+// written or read back leaves photo mode without a photo: the controls come back and work again, SNAP still
+// names the newest file written, and one warning is logged.
 //
 // The scene is drawn once, into a render texture of its own, in the frame that takes the photo; that
 // frame shows the picture (under the flash) rather than drawing the scene a second time, and the photo
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/opacity_latch.h"
 #include "common/settings_panel.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -68,7 +69,9 @@ class Photo {
     void createScreenshot(float dt);
     void setFrame(float dt);
 
-    bool isPhotoMode() const;                   // the camera's opacity is not 255
+    // Armed in normal play; a camera tap disarms it, leaving photo mode arms it again.
+    OpacityLatch cameraReady() const { return OpacityLatch(panel_.cameraButton()); }
+    bool isPhotoMode() const;                   // a camera whose latch is not armed
     bool isWritten() const { return written_; } // the shown photo's file is on disk: share works
     std::string screenshotPath() const;         // writable directory + "screenshot<SNAP>.png"
     engine::Sprite* photo() const { return photo_; }
@@ -79,7 +82,7 @@ class Photo {
     engine::Sprite* backdrop() const { return backdrop_; }
 
   private:
-    void leavePhotoMode(); // the camera back at 255 and the backdrop faded out
+    void leavePhotoMode(); // cameraReady armed again and the backdrop faded out
     void givePhotoUp(const std::string& why);
     void onWritten(int snap, int previousSnap, bool ok);
     void removePhoto();

@@ -2,9 +2,10 @@
 // small panel (sound, restart, level screen, and in some scenes the camera), the more-games button, the
 // marker that serves as a next button or latch, the back key and the tap sounds.
 //
-// One component, configured by the scene's row of the layout table; the scene keeps the named methods
-// (setSettingPanel, settingTouchEnabled, isSettingButtonEnabled, TapSound, ...) as thin members that
-// call into it. Every panel node is a plain sprite hit-tested by its box in the scene layer's space.
+// One component, configured by the scene's row of the layout table; the scene answers to the named methods
+// (setSettingPanel, settingTouchEnabled, isSettingButtonEnabled, TapSound, ...), which call into it, most
+// of them through ActivityLayer. Every panel node is a plain sprite hit-tested by its box in the scene
+// layer's space.
 #pragma once
 
 #include <cstddef>

@@ -61,17 +61,17 @@ bool Ad_Popup::init() {
 
 bool Ad_Popup::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (yes_->getBoundingBox().containsPoint(p) && background_->getOpacity() == 255) {
+    if (yes_->getBoundingBox().containsPoint(p) && awaitingAnswer().isArmed()) {
         playSound("tapbutton.mp3");
-        background_->setOpacity(254);
+        awaitingAnswer().disarm();
         kivShowBannerAds();
         is_rect_load = 1;
         // The activity beneath is released with the popup once the loading screen shows: nothing can go
         // back to it, and a phone has no memory to spare for covered scenes.
         Director::instance().replaceAllScenes(LoadingScreen::createScene(), Fade{kYesFadeSeconds});
-    } else if (no_->getBoundingBox().containsPoint(p) && background_->getOpacity() == 255) {
+    } else if (no_->getBoundingBox().containsPoint(p) && awaitingAnswer().isArmed()) {
         playSound("tapbutton.mp3");
-        background_->setOpacity(254);
+        awaitingAnswer().disarm();
         kivShowBannerAds();
         Director::instance().popScene();
     }

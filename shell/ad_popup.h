@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/opacity_latch.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -19,12 +20,15 @@ class Ad_Popup : public engine::Layer {
 
     engine::Sprite* yesButton() const { return yes_; }
     engine::Sprite* noButton() const { return no_; }
-    bool isAnswered() const { return background_->getOpacity() == 254; }
+    // Armed while the question waits for its answer; the first yes or no disarms it, and later taps do
+    // nothing. Kept in the background's opacity.
+    OpacityLatch awaitingAnswer() const { return OpacityLatch(background_); }
+    bool isAnswered() const { return awaitingAnswer().isDisarmed(); }
 
   private:
     engine::Size visible_;
     float sx_ = 1, sy_ = 1;
-    engine::Sprite* background_ = nullptr; // its opacity is the answered flag: 255 waiting, 254 answered
+    engine::Sprite* background_ = nullptr; // carries the awaitingAnswer latch
     engine::Sprite* overlay_ = nullptr;
     engine::Sprite* text_ = nullptr;
     engine::Sprite* yes_ = nullptr;

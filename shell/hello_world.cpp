@@ -127,11 +127,11 @@ void HelloWorld::pressFeedback(Node* button, double stepSeconds) {
 
 bool HelloWorld::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (moreGamesButton_->getBoundingBox().containsPoint(p) && moreGamesButton_->getOpacity() == 255) {
+    if (moreGamesButton_->getBoundingBox().containsPoint(p) && linkButtonsEnabled().isArmed()) {
         pressFeedback(moreGamesButton_, 0.1);
         TapSound();
         kivShowMoreGames();
-    } else if (rateButton_->getBoundingBox().containsPoint(p) && moreGamesButton_->getOpacity() == 255) {
+    } else if (rateButton_->getBoundingBox().containsPoint(p) && linkButtonsEnabled().isArmed()) {
         pressFeedback(rateButton_, 0.1);
         TapSound();
         openLink(rate_link);
@@ -140,8 +140,8 @@ bool HelloWorld::onTouchBegan(const Touch& touch) {
         TapSound(); // heard only when sound was on
         setSoundOn(MUSIC != 1);
         soundButton_->setTexture(soundPicture());
-    } else if (playButton_->getBoundingBox().containsPoint(p) && playButton_->getOpacity() == 255) {
-        playButton_->setOpacity(254); // taken: later taps are ignored
+    } else if (playButton_->getBoundingBox().containsPoint(p) && playAvailable().isArmed()) {
+        playAvailable().disarm();
         playButton_->runAction(rotateBy(1.0, 360));
         playSound("button_tap.mp3");
         promotion_->destroy_newicon();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/opacity_latch.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -25,6 +26,11 @@ class HelloWorld : public engine::Layer {
     void call_java_func();
     void TapSound();
     engine::Sprite* playButton() const { return playButton_; }
+
+    // Armed until play is tapped: one tap starts the way to the level screen, later ones do nothing.
+    OpacityLatch playAvailable() const { return OpacityLatch(playButton_); }
+    // Armed while the more-games and rate buttons answer taps (kept in the more-games button).
+    OpacityLatch linkButtonsEnabled() const { return OpacityLatch(moreGamesButton_); }
 
   private:
     void pressFeedback(engine::Node* button, double stepSeconds);

@@ -201,23 +201,3 @@ void DressupView::SliderManage() {
     if (!row.sliderValue) return;
     slider_->SliderManage({&worn_[sliderCategory_], row.sliderValue});
 }
-
-void DressupView::slevent(ui::Slider* sender, ui::Slider::EventType type) {
-    slider_->slevent(sender, type);
-}
-
-void DressupView::panel_In(Node* panel) {
-    panels_->panel_In(panel);
-}
-
-void DressupView::panel_Out(Node* panel) {
-    panels_->panel_Out(panel);
-}
-
-void DressupView::outSidePanel() {
-    panels_->outSidePanel(currentCategory_); // a category without a panel sends the slider away
-}
-
-void DressupView::restartScroll() {
-    panels_->restartScroll();
-}

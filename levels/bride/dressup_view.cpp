@@ -8,7 +8,6 @@
 #include "common/catalogue.h"
 #include "common/design_space.h"
 #include "common/dressup_level_end.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -120,9 +119,6 @@ constexpr double kUnfoldToCorner = 0.7, kUnfoldFromCorner = 0.3;
 constexpr int kMenuButtonZ = 2;
 constexpr float kBreathScale = 0.85f;
 constexpr double kBreathSeconds = 0.9;
-constexpr float kCategoryPressScale = 1.1f;
-constexpr double kPressSeconds = 0.2;
-constexpr float kCategoryLockSeconds = 1;
 constexpr float kMenuSettleSeconds = 1;
 
 } // namespace
@@ -145,26 +141,12 @@ Sprite* DressupView::categoryButton(int number) const {
 // --- Creation ---------------------------------------------------------------------------------------------
 
 bool DressupView::init() {
-    // 1. Textures nobody uses any more go; scene factors.
-    Director& director = Director::instance();
-    director.textureCache().removeUnusedTextures();
-    const Size visible = director.getVisibleSize();
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Dressup, [] { return createScene(); });
-    photo_ = std::make_unique<Photo>(*this, ActivityScene::Dressup, *panel_);
-
-    // 2. Touches.
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
+    // 1. Textures nobody uses any more go; scene factors, the settings panel and the photo, touches.
+    Director::instance().textureCache().removeUnusedTextures();
+    beginActivity(*this, ActivityScene::Dressup);
 
     // 3. Background, photo backdrop, mat, the bride with her makeup and worn items.
-    background_ = addChild(Sprite::create(kBackgroundPicture));
-    background_->setPosition(visible.width / 2, visible.height / 2);
-    background_->setScale(sx_, sy_);
+    background_ = addBackground(kBackgroundPicture);
     photo_->addBackdrop();
     Sprite* mat = addChild(Sprite::create(kMatPicture));
     mat->setPosition(kMatAt.x * sx_, kMatAt.y * sy_);
@@ -181,30 +163,16 @@ bool DressupView::init() {
     setSidePanel();
     setSettingPanel();
 
-    // 7. The flash; what the photo must not show.
+    // 7. The flash; the side panels out when the settings panel opens or a photo starts; what the
+    // photo must not show (every item effect still on screen, not only the latest).
     photo_->addFlash();
-    photo_->onPhotoStart = [this] {
-        currentCategory_ = kPhotoCategory;
-        outSidePanel();
-    };
-    photo_->controlsToHide = [this] {
-        std::vector<Node*> hide(buttons_.begin(), buttons_.end());
-        for (int n = 1; n <= panels_->panelCount(); ++n) hide.push_back(panels_->panel(n));
-        hide.push_back(slider_->slider());
-        hide.push_back(next_);
-        // Every item effect still on screen, not only the latest, so that the picture shows only the
-        // background and the bride.
-        for (ParticleSystem* e : effects_)
-            if (e) hide.push_back(e);
-        return hide;
-    };
+    sendPanelsOutForControls();
+    std::vector<Node*> controls(buttons_.begin(), buttons_.end());
+    controls.push_back(next_);
+    hideFromPhoto(std::move(controls), effects_);
 
-    // 8. Back key.
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-
-    // 9. The squash every activity scene gets.
-    squashVertically(*this, *background_);
-    return true;
+    // 8. Back key; the squash every activity scene gets.
+    return finishActivity(*background_);
 }
 
 void DressupView::addCharacter() {
@@ -260,9 +228,8 @@ void DressupView::addCategoryButtons() {
 
 bool DressupView::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (!photo_->isPhotoMode()) {
-        // Settings button, more games, sound, restart, level.
-        panel_->onTouchBegan(p);
+    // Outside photo mode the settings panel, then these, then the camera; the photo frame always.
+    touchControls(p, [&] {
         // Next button: off screen until the first item is worn, so it can only be hit after that.
         if (next_->getBoundingBox().containsPoint(p)) tapNextButton();
         // Category buttons 2 to 7, while the menu is open and settled.
@@ -272,30 +239,19 @@ bool DressupView::onTouchBegan(const Touch& touch) {
                 tapCategoryButton(n);
         // Button 1 folds and unfolds the menu.
         if (buttons_[0]->getBoundingBox().containsPoint(p) && !categoryLock_) tapMenuButton();
-        // Camera.
-        photo_->onCameraTouch(p);
-    }
-    // The photo frame's share and close, in photo mode or not.
-    photo_->onFrameTouch(p);
+    });
     return true;
 }
 
 void DressupView::tapNextButton() {
-    runNextLevelSequence(*panel_, *panel_->marker(), *background_, kNextLevel,
+    runNextLevelSequence(*panel_, nextAvailable(), *background_, kNextLevel,
                          [] { kivShowInterstitialAds(); });
 }
 
-void DressupView::pressButton(Node* button) const {
-    button->runAction(sequence(scaleTo(kPressSeconds, kCategoryPressScale * sx_, kCategoryPressScale * sy_),
-                               scaleTo(kPressSeconds, sx_, sy_)));
-}
-
 void DressupView::tapCategoryButton(int number) {
-    pressButton(buttons_[number - 1]);
+    pressCategoryButton(buttons_[number - 1]);
     currentCategory_ = number - 1;
-    categoryLock_ = true;
-    scheduleOnce(
-        "toolTouchEnabled", [this](float dt) { toolTouchEnabled(dt); }, kCategoryLockSeconds);
+    lockCategories();
     outSidePanel();
     playSound("closecamera.mp3");
     foldMenu();
@@ -304,8 +260,8 @@ void DressupView::tapCategoryButton(int number) {
 void DressupView::tapMenuButton() {
     Sprite* menu = buttons_[0];
     menu->stopAllActions(); // the breathing ends for good
-    pressButton(menu);
-    categoryLock_ = true;
+    pressCategoryButton(menu);
+    lockCategories();
     currentCategory_ = kMenuCategory;
     if (menuFlag_ == 1)
         foldMenu();
@@ -313,8 +269,6 @@ void DressupView::tapMenuButton() {
         unfoldMenu();
     scheduleOnce(
         "mainbtnisset", [this](float dt) { mainbtnisset(dt); }, kMenuSettleSeconds);
-    scheduleOnce(
-        "toolTouchEnabled", [this](float dt) { toolTouchEnabled(dt); }, kCategoryLockSeconds);
     tooltapSound();
     outSidePanel();
 }
@@ -355,18 +309,8 @@ void DressupView::slideNextButtonIn() {
             easeBackInOut(moveTo(kNextSlideSeconds, {kMarkerInAt.x * sx_, kMarkerInAt.y * sy_})));
 }
 
-// --- Back key ---------------------------------------------------------------------------------------------
-
-void DressupView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 // --- Scheduled steps
 // ----------------------------------------------------------------------------------------
-
-void DressupView::toolTouchEnabled(float) {
-    categoryLock_ = false;
-}
 
 void DressupView::mainbtnisset(float) {
     if (menuFlag_ == 0 || menuFlag_ == 1) menuSettled_ = menuFlag_ == 1;
@@ -375,10 +319,6 @@ void DressupView::mainbtnisset(float) {
 // --- Settings panel, tap sounds, photo -------------------------------------------------------------------
 
 void DressupView::setSettingPanel() {
-    panel_->onOpened = [this] {
-        currentCategory_ = kMenuCategory;
-        outSidePanel();
-    };
     panel_->onClosed = [this] {
         // Closing ends button 1's breathing; it rests at its own scale rather than wherever the
         // breath was cut.
@@ -390,26 +330,4 @@ void DressupView::setSettingPanel() {
     next_ = addChild(Sprite::create(kNextPicture), kControlsZ);
     next_->setPosition(panel_->topRow(kNextParkedAt));
     next_->setScale(sx_, sy_);
-}
-
-void DressupView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-void DressupView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-void DressupView::TapSound() {
-    panel_->TapSound();
-}
-void DressupView::tooltapSound() {
-    panel_->tooltapSound();
-}
-void DressupView::panelItemTapSound() {
-    panel_->panelItemTapSound();
-}
-void DressupView::createScreenshot(float dt) {
-    photo_->createScreenshot(dt);
-}
-void DressupView::setFrame(float dt) {
-    photo_->setFrame(dt);
 }

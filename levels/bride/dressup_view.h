@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/dressup_layer.h"
 #include "common/hue_slider.h"
-#include "common/photo.h"
-#include "common/settings_panel.h"
+#include "common/opacity_latch.h"
 #include "common/side_panel.h"
 #include "common/sprite_with_hue.h"
 #include "engine/input.h"
@@ -23,15 +23,13 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class DressupView : public engine::Layer {
+class DressupView : public DressupLayer {
   public:
     // Catalogue categories, which are also the numbers of their side panels (panel 7 stays empty).
     enum Category { Dress = 1, Hair, Earrings, Necklace, Bindi, NoseRing };
     static constexpr int kCatalogues = 6;
     static constexpr int kPanels = 7;
     static constexpr int kCategoryButtons = 7; // button 1 folds the fan, button k opens category k - 1
-    static constexpr int kMenuCategory = 15;   // no panel: the menu or the settings panel was used
-    static constexpr int kPhotoCategory = 10;  // no panel: the camera was tapped
 
     // The makeup carried over from the makeup level, in the order it is added over the bride.
     enum MakeupItem {
@@ -67,40 +65,24 @@ class DressupView : public engine::Layer {
 
     // --- Input ------------------------------------------------------------------------------------------
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
-    void onTouchMoved(const engine::Touch&) {}
-    void onTouchEnded(const engine::Touch&) {}
-    void onKeyReleased(int keyCode);
 
-    // --- Category menu ------------------------------------------------------------------------------------
-    void toolTouchEnabled(float dt); // clears the category-button lock
-    void mainbtnisset(float dt);     // the menu-settled flag follows the menu flag
+    // --- Category menu (the lock's toolTouchEnabled comes from DressupLayer) ------------------------------
+    void mainbtnisset(float dt); // the menu-settled flag follows the menu flag
 
     // --- Side panels, catalogues, hue slider --------------------------------------------------------------
     void setSidePanel();
     void event(engine::ui::Button* sender, engine::ui::Button::TouchEventType type);
     void SliderManage(); // brings the slider in, pointed at the jewellery just put on
-    void slevent(engine::ui::Slider* sender, engine::ui::Slider::EventType type);
-    void panel_In(engine::Node* panel);
-    void panel_Out(engine::Node* panel);
-    void outSidePanel(); // the current category's panel in, the others out
-    void restartScroll();
+    // slevent, panel_In, panel_Out, outSidePanel and restartScroll come from DressupLayer.
 
     // --- Settings panel, tap sounds, photo -------------------------------------------------------------
+    // The rest of the panel's and the photo's methods come from PhotoActivityLayer.
     void setSettingPanel(); // the panel, then the next button
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
-    void panelItemTapSound();
-    void createScreenshot(float dt);
-    void setFrame(float dt);
 
     // --- State, for tests and tools -----------------------------------------------------------------------
-    int currentCategory() const { return currentCategory_; }
     int lastEffectCategory() const { return lastEffectCategory_; }
     int menuFlag() const { return menuFlag_; } // 0 folded, 1 unfolded
     bool isMenuSettled() const { return menuSettled_; }
-    bool isCategoryLocked() const { return categoryLock_; }
     bool hasWornFirstItem() const { return firstItemWorn_; }
     engine::Sprite* background() const { return background_; }
     engine::Node* characterLayer() const { return character_; }
@@ -109,11 +91,9 @@ class DressupView : public engine::Layer {
     SpriteWithHue* wornItem(Category c) const { return worn_[c]; }
     engine::Sprite* categoryButton(int number) const; // 1 to 7; null otherwise
     engine::Sprite* nextButton() const { return next_; }
+    // Armed until the next button ends the level; kept in the settings panel's invisible marker.
+    OpacityLatch nextAvailable() const { return OpacityLatch(panel_ ? panel_->marker() : nullptr); }
     engine::ParticleSystem* itemEffect(EffectSlot slot) const { return effects_[slot]; }
-    SidePanels* sidePanels() const { return panels_.get(); }
-    HueSlider* hueSlider() const { return slider_.get(); }
-    SettingsPanel* settingsPanel() const { return panel_.get(); }
-    Photo* photo() const { return photo_.get(); }
 
   private:
     void addCharacter();
@@ -122,19 +102,15 @@ class DressupView : public engine::Layer {
     void tapCategoryButton(int number);
     void foldMenu();
     void unfoldMenu();
-    void pressButton(engine::Node* button) const;
     void tapNextButton();
     void slideNextButtonIn();
     void applyCell(int category, int cell);
     void replaceEffects(int category);
 
-    float sx_ = 1, sy_ = 1;
-    int currentCategory_ = 0;
     int lastEffectCategory_ = 0;
     int sliderCategory_ = 0; // the jewellery catalogue the slider points at
     int menuFlag_ = 0;
     bool menuSettled_ = false;
-    bool categoryLock_ = false;
     bool firstItemWorn_ = false;
 
     engine::Sprite* background_ = nullptr;
@@ -145,8 +121,4 @@ class DressupView : public engine::Layer {
     std::array<engine::Sprite*, kCategoryButtons> buttons_{};
     engine::Sprite* next_ = nullptr;
     std::array<engine::ParticleSystem*, kEffectSlots> effects_{};
-    std::unique_ptr<SidePanels> panels_;
-    std::unique_ptr<HueSlider> slider_;
-    std::unique_ptr<SettingsPanel> panel_;
-    std::unique_ptr<Photo> photo_;
 };

@@ -6,7 +6,6 @@
 #include "common/catalogue.h"
 #include "common/design_space.h"
 #include "common/hue_slider.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -116,23 +115,11 @@ std::vector<std::string> ReadyView::lookPictures() {
 }
 
 bool ReadyView::init() {
-    Director& director = Director::instance();
-    director.textureCache().removeUnusedTextures();
-    const Size visible = director.getVisibleSize();
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    m_ = f.m;
-    const float m = f.m;
+    Director::instance().textureCache().removeUnusedTextures();
+    beginActivity(*this, ActivityScene::Ready);
+    const float m = m_;
 
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
-
-    background_ = addChild(Sprite::create(kBackgroundPictures[0]));
-    background_->setPosition(visible.width / 2, visible.height / 2);
-    background_->setScale(sx_, sy_);
+    background_ = addBackground(kBackgroundPictures[0]);
 
     for (const EffectRow& e : kEffects) {
         auto effect = ParticleSystem::create(e.file);
@@ -144,8 +131,6 @@ bool ReadyView::init() {
     addGroom();
     addBride();
 
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Ready, [] { return createScene(); });
-    photo_ = std::make_unique<Photo>(*this, ActivityScene::Ready, *panel_);
     setSettingPanel();
 
     changeBackground_ = addChild(Sprite::create("changebg.png"), kControlsZ);
@@ -154,10 +139,7 @@ bool ReadyView::init() {
     photo_->addFlash();
     photo_->controlsToHide = [this] { return std::vector<Node*>{changeBackground_}; };
 
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 void ReadyView::addGroom() {
@@ -196,49 +178,19 @@ void ReadyView::addBride() {
 
 bool ReadyView::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (!photo_->isPhotoMode()) {
-        // 1. More games and level.
-        panel_->onTouchBegan(p);
-        // 2. Change background: 1 -> 2 -> 3 -> 4 -> 1.
+    // Outside photo mode the settings panel, then these, then the camera; the photo frame always.
+    touchControls(p, [&] {
+        // Change background: 1 -> 2 -> 3 -> 4 -> 1.
         if (changeBackground_->getBoundingBox().containsPoint(p)) {
             TapSound();
             changeBackground_->runAction(pressAction(0.1, m_));
             backgroundIndex_ = backgroundIndex_ % kBackgrounds + 1;
             background_->setTexture(kBackgroundPictures[backgroundIndex_ - 1]);
         }
-        // 3. Camera.
-        photo_->onCameraTouch(p);
-    }
-    // The photo frame's share and close, in photo mode or not.
-    photo_->onFrameTouch(p);
+    });
     return true;
-}
-
-void ReadyView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
 }
 
 void ReadyView::setSettingPanel() {
     panel_->setSettingPanel();
-}
-void ReadyView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-void ReadyView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-void ReadyView::TapSound() {
-    panel_->TapSound();
-}
-void ReadyView::tooltapSound() {
-    panel_->tooltapSound();
-}
-void ReadyView::panelItemTapSound() {
-    panel_->panelItemTapSound();
-}
-void ReadyView::createScreenshot(float dt) {
-    photo_->createScreenshot(dt);
-}
-void ReadyView::setFrame(float dt) {
-    photo_->setFrame(dt);
 }

@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "common/photo.h"
-#include "common/settings_panel.h"
+#include "common/activity_layer.h"
 #include "common/sprite_with_hue.h"
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class ReadyView : public engine::Layer {
+class ReadyView : public PhotoActivityLayer {
   public:
     // The bride layer's pictures, in the order they are added.
     enum BrideItem {
@@ -48,19 +47,9 @@ class ReadyView : public engine::Layer {
     bool init();
 
     bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch&) {}
-    void onTouchEnded(const engine::Touch&) {}
-    void onKeyReleased(int keyCode);
 
-    // The shared controls, as every activity scene names them.
+    // The shared controls, as every activity scene names them (the others come from PhotoActivityLayer).
     void setSettingPanel();
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
-    void panelItemTapSound();
-    void createScreenshot(float dt);
-    void setFrame(float dt);
 
     int backgroundIndex() const { return backgroundIndex_; }
     engine::Sprite* background() const { return background_; }
@@ -68,20 +57,15 @@ class ReadyView : public engine::Layer {
     engine::Layer* brideLayer() const { return bride_; }
     engine::Sprite* brideItem(BrideItem item) const { return brideItems_[item]; }
     SpriteWithHue* groomItem(GroomItem item) const { return groomItems_[item]; }
-    SettingsPanel* settingsPanel() const { return panel_.get(); }
-    Photo* photo() const { return photo_.get(); }
 
   private:
     void addBride();
     void addGroom();
 
-    float sx_ = 1, sy_ = 1, m_ = 1;
     int backgroundIndex_ = 1;
     engine::Sprite* background_ = nullptr;
     engine::Sprite* changeBackground_ = nullptr;
     engine::Layer* bride_ = nullptr;
     std::array<engine::Sprite*, kBrideItems> brideItems_{};
     std::array<SpriteWithHue*, kGroomItems> groomItems_{};
-    std::unique_ptr<SettingsPanel> panel_;
-    std::unique_ptr<Photo> photo_;
 };

@@ -7,7 +7,6 @@
 #include "common/catalogue.h"
 #include "common/design_space.h"
 #include "common/dressup_level_end.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -32,9 +31,6 @@ constexpr Vec2 kNextParkedAt{1100, 880}; // top row: off screen to the right
 constexpr double kNextSlideSeconds = 1;
 const int kNextLevel = levelNoOf(nextScene(SceneId::GroomDressup).value());
 constexpr int kEffectZ = 150;
-constexpr float kCategoryPressScale = 1.1f;
-constexpr double kPressSeconds = 0.2;
-constexpr float kCategoryLockSeconds = 1;
 
 // One row per catalogue: its button (scaled, no top-row offset), pictures, the worn picture at the
 // start and for cell 0, selector, unlocks; then what an applied cell does.
@@ -104,26 +100,12 @@ std::unique_ptr<Scene> GroomDressupView::createScene() {
 // --- Creation ---------------------------------------------------------------------------------------------
 
 bool GroomDressupView::init() {
-    Director& director = Director::instance();
-    director.textureCache().removeUnusedTextures();
-    const Size visible = director.getVisibleSize();
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    panel_ =
-        std::make_unique<SettingsPanel>(*this, ActivityScene::GroomDressup, [] { return createScene(); });
-    photo_ = std::make_unique<Photo>(*this, ActivityScene::GroomDressup, *panel_);
-
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
+    Director::instance().textureCache().removeUnusedTextures();
+    beginActivity(*this, ActivityScene::GroomDressup);
 
     // Background, photo backdrop, the groom in outfit 1 and turban 1 (all scene children, equal z, so
     // they draw in the order added).
-    background_ = addChild(Sprite::create(kBackgroundPicture));
-    background_->setPosition(visible.width / 2, visible.height / 2);
-    background_->setScale(sx_, sy_);
+    background_ = addBackground(kBackgroundPicture);
     photo_->addBackdrop();
     const auto dress = [this](const std::string& picture, int hueFrom) {
         auto s = SpriteWithHue::create(picture);
@@ -153,22 +135,9 @@ bool GroomDressupView::init() {
     setSettingPanel();
 
     photo_->addFlash();
-    photo_->onPhotoStart = [this] {
-        currentCategory_ = kPhotoCategory;
-        outSidePanel();
-    };
-    photo_->controlsToHide = [this] {
-        std::vector<Node*> hide{buttons_[Outfit], buttons_[Turban], slider_->slider(), next_};
-        for (int n = 1; n <= panels_->panelCount(); ++n) hide.push_back(panels_->panel(n));
-        // Both catalogues' sparkles, so that the picture shows only the background and the groom.
-        for (ParticleSystem* e : effects_)
-            if (e) hide.push_back(e);
-        return hide;
-    };
-
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    squashVertically(*this, *background_);
-    return true;
+    sendPanelsOutForControls();
+    hideFromPhoto({buttons_[Outfit], buttons_[Turban], next_}, effects_); // and both catalogues' sparkles
+    return finishActivity(*background_);
 }
 
 void GroomDressupView::setSidePanel() {
@@ -184,35 +153,26 @@ void GroomDressupView::setSidePanel() {
 
 bool GroomDressupView::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (!photo_->isPhotoMode()) {
-        // Settings button, more games, sound, restart, level.
-        panel_->onTouchBegan(p);
+    // Outside photo mode the settings panel, then these, then the camera; the photo frame always.
+    touchControls(p, [&] {
         // Next button: off screen until the first item is worn.
         if (next_->getBoundingBox().containsPoint(p)) tapNextButton();
         // The two category buttons, always in place.
         for (Category c : {Outfit, Turban})
             if (buttons_[c]->getBoundingBox().containsPoint(p) && !categoryLock_) tapCategoryButton(c);
-        // Camera.
-        photo_->onCameraTouch(p);
-    }
-    // The photo frame's share and close, in photo mode or not.
-    photo_->onFrameTouch(p);
+    });
     return true;
 }
 
 void GroomDressupView::tapNextButton() {
-    runNextLevelSequence(*panel_, *next_, *background_, kNextLevel, nullptr);
+    runNextLevelSequence(*panel_, nextAvailable(), *background_, kNextLevel, nullptr);
 }
 
 void GroomDressupView::tapCategoryButton(Category c) {
-    Sprite* b = buttons_[c];
-    b->runAction(sequence(scaleTo(kPressSeconds, kCategoryPressScale * sx_, kCategoryPressScale * sy_),
-                          scaleTo(kPressSeconds, sx_, sy_)));
-    categoryLock_ = true;
+    pressCategoryButton(buttons_[c]);
+    lockCategories();
     currentCategory_ = c;
     tooltapSound();
-    scheduleOnce(
-        "toolTouchEnabled", [this](float dt) { toolTouchEnabled(dt); }, kCategoryLockSeconds);
     outSidePanel();
 }
 
@@ -264,47 +224,9 @@ void GroomDressupView::SliderManage() {
     slider_->SliderManage({&worn_[Turban], catalogueOf(Turban).hueFrom});
 }
 
-void GroomDressupView::slevent(ui::Slider* sender, ui::Slider::EventType type) {
-    slider_->slevent(sender, type);
-}
-
-void GroomDressupView::panel_In(Node* panel) {
-    panels_->panel_In(panel);
-}
-
-void GroomDressupView::panel_Out(Node* panel) {
-    panels_->panel_Out(panel);
-}
-
-void GroomDressupView::outSidePanel() {
-    panels_->outSidePanel(currentCategory_); // every category change sends the slider away
-}
-
-void GroomDressupView::restartScroll() {
-    panels_->restartScroll();
-}
-
-// --- Back key
-// -----------------------------------------------------------------------------------------------
-
-void GroomDressupView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
-// --- Scheduled steps
-// ----------------------------------------------------------------------------------------
-
-void GroomDressupView::toolTouchEnabled(float) {
-    categoryLock_ = false;
-}
-
 // --- Settings panel, tap sounds, photo -------------------------------------------------------------------
 
 void GroomDressupView::setSettingPanel() {
-    panel_->onOpened = [this] {
-        currentCategory_ = kMenuCategory;
-        outSidePanel();
-    };
     panel_->setSettingPanel();
 
     next_ = addChild(Sprite::create(kNextPicture), kControlsZ);
@@ -313,26 +235,4 @@ void GroomDressupView::setSettingPanel() {
     auto attention = ParticleSystem::create(kNextEffect);
     attention->setPosition(kNextEffectAt);
     next_->addChild(std::move(attention));
-}
-
-void GroomDressupView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-void GroomDressupView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-void GroomDressupView::TapSound() {
-    panel_->TapSound();
-}
-void GroomDressupView::tooltapSound() {
-    panel_->tooltapSound();
-}
-void GroomDressupView::panelItemTapSound() {
-    panel_->panelItemTapSound();
-}
-void GroomDressupView::createScreenshot(float dt) {
-    photo_->createScreenshot(dt);
-}
-void GroomDressupView::setFrame(float dt) {
-    photo_->setFrame(dt);
 }

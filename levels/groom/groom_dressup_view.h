@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
+#include "common/dressup_layer.h"
 #include "common/hue_slider.h"
-#include "common/photo.h"
-#include "common/settings_panel.h"
+#include "common/opacity_latch.h"
 #include "common/side_panel.h"
 #include "common/sprite_with_hue.h"
 #include "engine/input.h"
@@ -19,14 +19,12 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class GroomDressupView : public engine::Layer {
+class GroomDressupView : public DressupLayer {
   public:
     // Catalogue categories, which are also the numbers of their side panels (panels 3 to 8 stay empty).
     enum Category { Outfit = 1, Turban };
     static constexpr int kCatalogues = 2;
     static constexpr int kPanels = 8;
-    static constexpr int kMenuCategory = 15;  // no panel: the settings panel was opened
-    static constexpr int kPhotoCategory = 10; // no panel: the camera was tapped
 
     static std::unique_ptr<engine::Scene> createScene();
     const char* className() const override { return "GroomDressupView"; }
@@ -34,48 +32,28 @@ class GroomDressupView : public engine::Layer {
 
     // --- Input ------------------------------------------------------------------------------------------
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
-    void onTouchMoved(const engine::Touch&) {}
-    void onTouchEnded(const engine::Touch&) {}
-    void onKeyReleased(int keyCode);
 
-    // --- Category buttons -------------------------------------------------------------------------------
-    void toolTouchEnabled(float dt); // clears the category-button lock
+    // The category buttons' lock (toolTouchEnabled) comes from DressupLayer.
 
     // --- Side panels, catalogues, hue slider --------------------------------------------------------------
     void setSidePanel();
     void event(engine::ui::Button* sender, engine::ui::Button::TouchEventType type);
     void SliderManage(); // brings the slider in, pointed at the turban
-    void slevent(engine::ui::Slider* sender, engine::ui::Slider::EventType type);
-    void panel_In(engine::Node* panel);
-    void panel_Out(engine::Node* panel);
-    void outSidePanel(); // the slider away, then the current category's panel in and the others out
-    void restartScroll();
+    // slevent, panel_In, panel_Out, outSidePanel and restartScroll come from DressupLayer.
 
     // --- Settings panel, tap sounds, photo -------------------------------------------------------------
     void setSettingPanel(); // the panel, then the next button
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
-    void panelItemTapSound();
-    void createScreenshot(float dt);
-    void setFrame(float dt);
 
     // --- State, for tests and tools -----------------------------------------------------------------------
-    int currentCategory() const { return currentCategory_; }
     int lastEffectCategory() const { return lastEffectCategory_; }
-    bool isCategoryLocked() const { return categoryLock_; }
     bool hasWornFirstItem() const { return firstItemWorn_; }
     engine::Sprite* background() const { return background_; }
     SpriteWithHue* groom() const { return groom_; }
     SpriteWithHue* wornItem(Category c) const { return worn_[c]; }
     engine::Sprite* categoryButton(Category c) const { return buttons_[c]; }
     engine::Sprite* nextButton() const { return next_; }
+    OpacityLatch nextAvailable() const { return OpacityLatch(next_); } // armed until next ends the level
     engine::ParticleSystem* itemEffect(Category c) const { return effects_[c]; }
-    SidePanels* sidePanels() const { return panels_.get(); }
-    HueSlider* hueSlider() const { return slider_.get(); }
-    SettingsPanel* settingsPanel() const { return panel_.get(); }
-    Photo* photo() const { return photo_.get(); }
 
   private:
     void tapCategoryButton(Category c);
@@ -83,10 +61,7 @@ class GroomDressupView : public engine::Layer {
     void slideNextButtonIn(float y);
     void applyCell(int category, int cell);
 
-    float sx_ = 1, sy_ = 1;
-    int currentCategory_ = 0;
     int lastEffectCategory_ = 0;
-    bool categoryLock_ = false;
     bool firstItemWorn_ = false;
 
     engine::Sprite* background_ = nullptr;
@@ -95,8 +70,4 @@ class GroomDressupView : public engine::Layer {
     std::array<engine::Sprite*, kCatalogues + 1> buttons_{};         // by category; [0] unused
     std::array<engine::ParticleSystem*, kCatalogues + 1> effects_{}; // by category; [0] unused
     engine::Sprite* next_ = nullptr;
-    std::unique_ptr<SidePanels> panels_;
-    std::unique_ptr<HueSlider> slider_;
-    std::unique_ptr<SettingsPanel> panel_;
-    std::unique_ptr<Photo> photo_;
 };

@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "common/design_space.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -127,11 +126,8 @@ std::unique_ptr<Scene> HaldiView::createScene() {
 
 bool HaldiView::init() {
     // 1. Scene factors.
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    m_ = f.m;
-    const float m = f.m;
+    takeSceneFactors();
+    const float m = m_;
 
     // 2 to 9. The layout, in creation order.
     Sprite* made[kElementCount] = {};
@@ -185,13 +181,8 @@ bool HaldiView::init() {
     blink();
 
     // 13. Input, and the squash every activity scene gets.
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    squashVertically(*this, *background_);
-    return true;
+    listenSceneTouches(*this);
+    return finishActivity(*background_);
 }
 
 void HaldiView::runBowlEntry() {
@@ -220,16 +211,16 @@ bool HaldiView::onTouchBegan(const Touch& touch) {
     // Next button: it has no picture, hence no area, until the flower shower. A box of no area still
     // contains its own corner point, so the picture is tested as well.
     Sprite* next = nextButton();
-    if (next && !next->isEmpty() && next->getBoundingBox().containsPoint(p) && next->getOpacity() == 255)
+    if (next && !next->isEmpty() && next->getBoundingBox().containsPoint(p) && nextAvailable().isArmed())
         tapNextButton();
     // The paste phase starts with the first touch on the tray or the bowl once the bowl has landed.
     if ((toolPanel_->getBoundingBox().containsPoint(p) || bowl_->getBoundingBox().containsPoint(p)) &&
-        !toolLock_ && toolPanel_->getOpacity() == 255)
+        !toolLock_ && pasteStartPending().isArmed())
         startPastePhase();
     // Pick-up.
     if (bowl_->getBoundingBox().containsPoint(p) && !toolLock_) pickUpBowl(p);
     // Marigold basket, active once the bride is covered.
-    if (basket_->getBoundingBox().containsPoint(p) && basket_->getOpacity() == 255) tapBasket();
+    if (basket_->getBoundingBox().containsPoint(p) && basketActive().isArmed()) tapBasket();
     return true;
 }
 
@@ -242,9 +233,9 @@ void HaldiView::tapNextButton() {
 }
 
 void HaldiView::startPastePhase() {
-    toolPanel_->setOpacity(254);
+    pasteStartPending().disarm();
     coverage_ = 0;
-    for (Sprite* c : checkpoints_) c->setOpacity(255);
+    for (Sprite* c : checkpoints_) uncovered(c).arm();
     hintHand_->stopAllActions();
     hintHand_->setPosition(kGoneForGood);
     tooltapSound();
@@ -265,7 +256,7 @@ void HaldiView::tapBasket() {
     if (Sprite* next = nextButton()) next->setTexture("nextlevel.png");
     TapSound();
     basket_->stopAllActions();
-    basket_->setOpacity(254);
+    basketActive().disarm();
     basket_->runAction(pressAction(kPressStep, m_));
     auto flowers = ParticleSystem::create("FloweFallParticle.plist");
     flowers->setScale(sx_, sy_);
@@ -307,8 +298,8 @@ void HaldiView::updateScrubSound() {
 void HaldiView::coverCheckpoints() {
     const Rect marker = coverageMarker_->getBoundingBox();
     for (Sprite* c : checkpoints_) {
-        if (c->getOpacity() != 255 || !marker.intersectsRect(c->getBoundingBox())) continue;
-        c->setOpacity(0);
+        if (!uncovered(c).isArmed() || !marker.intersectsRect(c->getBoundingBox())) continue;
+        uncovered(c).disarm();
         ++coverage_;
     }
 }
@@ -324,7 +315,7 @@ void HaldiView::complete() {
     coverage_ = 0;
     basket_->runAction(repeatForever(
         sequence(scaleTo(kBasketPulse, sx_, sy_), scaleTo(kBasketPulse, 0.9f * sx_, 0.9f * sy_))));
-    basket_->setOpacity(255);
+    basketActive().arm();
 }
 
 // --- Touch ended ----------------------------------------------------------------------------------------
@@ -348,36 +339,12 @@ void HaldiView::release() {
     }
 }
 
-// --- Back key ---------------------------------------------------------------------------------------------
-
-// A drag in progress ends when the go-home popup covers the scene (the engine ends the touch), so the
-// bowl is put down and not left held behind the popup.
-void HaldiView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 // --- Settings panel, tap sounds
 // -----------------------------------------------------------------------------
 
 void HaldiView::setSettingPanel() {
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Haldi, &HaldiView::createScene);
+    createSettingsPanel(ActivityScene::Haldi, &HaldiView::createScene);
     panel_->setSettingPanel();
-}
-
-void HaldiView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-
-void HaldiView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-
-void HaldiView::TapSound() {
-    panel_->TapSound();
-}
-
-void HaldiView::tooltapSound() {
-    panel_->tooltapSound();
 }
 
 // --- Paint layer and scheduled steps
@@ -402,7 +369,7 @@ void HaldiView::allToolTouchEnabled(float) {
 
 int HaldiView::uncoveredCheckpoints() const {
     int n = 0;
-    for (const Sprite* c : checkpoints_) n += c->getOpacity() == 255;
+    for (Sprite* c : checkpoints_) n += uncovered(c).isArmed();
     return n;
 }
 

@@ -3,20 +3,20 @@
 // paint layer wherever the bowl passes), then taps the marigold basket for a flower shower, and the next
 // button that shows up leads to the makeup level.
 //
-// State lives in the scene object and in two nodes' opacity: the tool panel (255 until the paste phase
-// starts, then 254) and the marigold basket (254 inactive, 255 active, 254 again after its tap). Each
-// checkpoint's opacity is its coverage: 255 not yet covered, 0 covered.
+// State lives in the scene object and in latches kept in node opacity (see the latches below): the tool
+// panel's, the marigold basket's, the next button's and one per checkpoint.
 #pragma once
 
 #include <memory>
 
+#include "common/activity_layer.h"
+#include "common/opacity_latch.h"
 #include "common/paint_layer.h"
-#include "common/settings_panel.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "levels/haldi/haldi_checkpoints.h"
 
-class HaldiView : public engine::Layer {
+class HaldiView : public ActivityLayer {
   public:
     static constexpr int kCheckpointCount = haldi::kCheckpointCount;
 
@@ -28,14 +28,12 @@ class HaldiView : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch); // always takes the touch
     void onTouchMoved(const engine::Touch& touch); // only while the bowl is held
     void onTouchEnded(const engine::Touch& touch); // only while the bowl is held
-    void onKeyReleased(int keyCode);
+    // The back key is ActivityLayer's. A drag in progress ends when the go-home popup covers the scene
+    // (the engine ends the touch), so the bowl is put down and not left held behind the popup.
 
     // --- Settings panel, tap sounds -----------------------------------------------------------------------
+    // The rest of the panel's methods come from ActivityLayer.
     void setSettingPanel();
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
 
     // --- Paint layer and scheduled steps ----------------------------------------------------------------
     void clearTexture(); // snapshot of the bride without paste; hides the paste overlay
@@ -59,10 +57,20 @@ class HaldiView : public engine::Layer {
     engine::Sprite* checkpoint(int index) const; // 0-based; null outside 0..164
     engine::Sprite* nextButton() const { return panel_ ? panel_->marker() : nullptr; }
     engine::Sprite* background() const { return background_; }
-    const SettingsPanel* settingsPanel() const { return panel_.get(); }
     const PaintLayer& paintLayer() const { return paint_; }
 
+    // --- Latches ----------------------------------------------------------------------------------------
+    // Armed until the paste phase starts (the first touch on the tray or the landed bowl).
+    OpacityLatch pasteStartPending() const { return OpacityLatch(toolPanel_); }
+    // Armed from the bride's full coverage until the basket's tap.
+    OpacityLatch basketActive() const { return OpacityLatch(basket_); }
+    // Armed while the next button answers taps (it has no picture before the flower shower).
+    OpacityLatch nextAvailable() const { return OpacityLatch(nextButton()); }
+    // Armed while checkpoint `index` (0-based) is not yet covered; covering it takes its opacity to 0.
+    OpacityLatch checkpointUncovered(int index) const { return uncovered(checkpoint(index)); }
+
   private:
+    static OpacityLatch uncovered(engine::Sprite* c) { return OpacityLatch(c, OpacityLatch::kGone); }
     void runBowlEntry();
     void blink();
     void startPastePhase();
@@ -74,7 +82,6 @@ class HaldiView : public engine::Layer {
     void tapBasket();
     void tapNextButton();
 
-    float sx_ = 1, sy_ = 1, m_ = 1;
     bool toolLock_ = true;
     bool painting_ = false;
     int releaseFlag_ = 0;
@@ -95,5 +102,4 @@ class HaldiView : public engine::Layer {
     engine::Sprite* scrubRegion_ = nullptr;
     engine::Sprite* coverageMarker_ = nullptr;
     PaintLayer paint_;
-    std::unique_ptr<SettingsPanel> panel_;
 };

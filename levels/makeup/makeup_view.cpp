@@ -4,7 +4,6 @@
 #include "common/completion_flowers.h"
 #include "common/design_space.h"
 #include "common/enum_table.h"
-#include "common/scene_factors.h"
 #include "common/scene_factory.h"
 #include "common/sound.h"
 #include "engine/actions.h"
@@ -22,22 +21,10 @@ std::unique_ptr<Scene> MakeupView::createScene() {
 // --- Creation ---------------------------------------------------------------------------------------------
 
 bool MakeupView::init() {
-    Director& director = Director::instance();
-    director.textureCache().removeUnusedTextures();
-    const SceneFactors f = sceneFactors();
-    sx_ = f.sx;
-    sy_ = f.sy;
-    m_ = f.m;
-
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
-
+    Director::instance().textureCache().removeUnusedTextures();
     // The controls' components exist before the layout, which places the photo's backdrop among the
     // face pictures; their nodes are built where the creation order puts them.
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Makeup, &MakeupView::createScene);
-    photo_ = std::make_unique<Photo>(*this, ActivityScene::Makeup, *panel_);
+    beginActivity(*this, ActivityScene::Makeup);
     slider_ = std::make_unique<HueSlider>(*this, sx_, sy_, kSliderInAt);
 
     addLayout();
@@ -72,9 +59,7 @@ bool MakeupView::init() {
         return nodes;
     };
 
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 template <class S> S* MakeupView::place(const LayoutRow& row) {
@@ -166,9 +151,8 @@ void MakeupView::addStepTools() {
 
 bool MakeupView::onTouchBegan(const Touch& touch) {
     const Vec2 p = convertToNodeSpace(touch.location);
-    if (!photo_->isPhotoMode()) {
-        // Settings button, more games, sound, restart, level.
-        panel_->onTouchBegan(p);
+    // Outside photo mode the settings panel, then these, then the camera; the photo frame always.
+    touchControls(p, [&] {
         // Arrows.
         if (nextArrow_->getBoundingBox().containsPoint(p) && !navigationLock_ &&
             nextArrow_->getOpacity() == kArrowOn)
@@ -185,11 +169,7 @@ bool MakeupView::onTouchBegan(const Touch& touch) {
         // Done button: it has neither picture nor area until the last step.
         Sprite* done = doneButton();
         if (done && !done->isEmpty() && done->getBoundingBox().containsPoint(p)) tapDoneButton();
-        // Camera.
-        photo_->onCameraTouch(p);
-    }
-    // The photo frame's share and close.
-    photo_->onFrameTouch(p);
+    });
     return true;
 }
 
@@ -287,14 +267,6 @@ void MakeupView::tapDoneButton() {
 
 // --- Touch moved and ended: painting (makeup_painting.cpp) ------------------------------------------------
 
-// --- Back key ---------------------------------------------------------------------------------------------
-
-// A drag in progress ends when the go-home popup covers the scene (the engine ends the touch), so a held
-// painting tool goes home and is not left in hand behind the popup.
-void MakeupView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 // --- Scheduled steps of the step bar ----------------------------------------------------------------------
 
 void MakeupView::nextprevEnabled(float) {
@@ -324,28 +296,4 @@ Sprite* MakeupView::brushTool(int b) const {
 
 void MakeupView::setSettingPanel() {
     panel_->setSettingPanel();
-}
-void MakeupView::settingTouchEnabled(float dt) {
-    panel_->settingTouchEnabled(dt);
-}
-void MakeupView::isSettingButtonEnabled(float dt) {
-    panel_->isSettingButtonEnabled(dt);
-}
-void MakeupView::TapSound() {
-    panel_->TapSound();
-}
-void MakeupView::tooltapSound() {
-    panel_->tooltapSound();
-}
-void MakeupView::panelItemTapSound() {
-    panel_->panelItemTapSound();
-}
-void MakeupView::nexttapSound() {
-    panel_->nexttapSound();
-}
-void MakeupView::createScreenshot(float dt) {
-    photo_->createScreenshot(dt);
-}
-void MakeupView::setFrame(float dt) {
-    photo_->setFrame(dt);
 }

@@ -16,9 +16,8 @@
 #include <array>
 #include <memory>
 
+#include "common/activity_layer.h"
 #include "common/paint_layer.h"
-#include "common/photo.h"
-#include "common/settings_panel.h"
 #include "common/side_panel.h"
 #include "common/sprite_with_hue.h"
 #include "engine/input.h"
@@ -33,7 +32,7 @@ enum class Element;
 struct LayoutRow;
 } // namespace makeup
 
-class MakeupView : public engine::Layer {
+class MakeupView : public PhotoActivityLayer {
   public:
     static constexpr int kLastStep = 10;   // steps 0 to 10
     static constexpr int kStepTools = 11;  // step tool k (1 to 11) opens catalogue k
@@ -54,7 +53,8 @@ class MakeupView : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch); // takes every touch
     void onTouchMoved(const engine::Touch& touch); // paints while a painting tool is held
     void onTouchEnded(const engine::Touch& touch); // puts a held painting tool down
-    void onKeyReleased(int keyCode);
+    // The back key is ActivityLayer's. A drag in progress ends when the go-home popup covers the scene
+    // (the engine ends the touch), so a held painting tool goes home and is not left in hand behind it.
 
     // --- Step flow --------------------------------------------------------------------------------------
     void nextprevEnabled(float dt);  // clears the navigation lock
@@ -79,15 +79,9 @@ class MakeupView : public engine::Layer {
     void allToolTouchEnabled(float dt);
 
     // --- Settings panel, tap sounds, photo --------------------------------------------------------------
+    // The rest of the panel's and the photo's methods come from PhotoActivityLayer.
     void setSettingPanel();
-    void settingTouchEnabled(float dt);
-    void isSettingButtonEnabled(float dt);
-    void TapSound();
-    void tooltapSound();
-    void panelItemTapSound();
-    void nexttapSound();
-    void createScreenshot(float dt);
-    void setFrame(float dt);
+    using ActivityLayer::nexttapSound;
 
     // --- State, for tests and tools ---------------------------------------------------------------------
     int step() const { return step_; }
@@ -120,8 +114,6 @@ class MakeupView : public engine::Layer {
     engine::Sprite* doneButton() const { return panel_ ? panel_->marker() : nullptr; }
     SidePanels* sidePanels() const { return sidePanels_.get(); }
     HueSlider* hueSlider() const { return slider_.get(); }
-    SettingsPanel* settingsPanel() const { return panel_.get(); }
-    Photo* photo() const { return photo_.get(); }
     const PaintLayer& paintLayer() const { return paint_; }
 
   private:
@@ -155,7 +147,6 @@ class MakeupView : public engine::Layer {
     void releasePaintingTool();
     int heldPainted() const; // the painted category held in hand, or -1
 
-    float sx_ = 1, sy_ = 1, m_ = 1;
     int step_ = 0;
     bool navigationLock_ = false;
     bool toolLock_ = false;
@@ -195,6 +186,4 @@ class MakeupView : public engine::Layer {
     PaintLayer paint_;
     std::unique_ptr<SidePanels> sidePanels_;
     std::unique_ptr<HueSlider> slider_;
-    std::unique_ptr<SettingsPanel> panel_;
-    std::unique_ptr<Photo> photo_;
 };

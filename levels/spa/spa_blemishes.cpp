@@ -22,10 +22,10 @@ void SpaView::createBlemishes() {
     for (int i = 0; i < kPimpleCount; ++i) {
         pimples_[i] = addChild(Sprite::create("pimple_1.png"));
         pimples_[i]->setPosition(at(kPimples[i]));
-        pimples_[i]->setScale(avg_);
+        pimples_[i]->setScale(m_);
         pimpleTargets_[i] = addChild(Sprite::create("pimple.png"));
         pimpleTargets_[i]->setPosition(at(kPimples[i]));
-        pimpleTargets_[i]->setScale(avg_ * kTargetScale);
+        pimpleTargets_[i]->setScale(m_ * kTargetScale);
         pimpleTargets_[i]->setOpacity(0);
     }
     for (int i = 0; i < kHairCount; ++i) {
@@ -61,7 +61,7 @@ void SpaView::pimpleRemoverMoved() {
     for (int i = 0; i < kPimpleCount; ++i) {
         Sprite* pimple = pimples_[i];
         // The redraw gives popped pimples opacity 255 again; the popped mark keeps them out for good.
-        if (!tool.active || pimplePopped_[i] || !probeHits(pimpleTargets_[i]) || pimple->getOpacity() != 255)
+        if (!tool.active || pimplePopped_[i] || !probeHits(pimpleTargets_[i]) || !pimpleWhole(i).isArmed())
             continue;
         pimplePopped_[i] = 1;
         ++pimplesPopped_;
@@ -88,8 +88,8 @@ void SpaView::tweezerMoved() {
     useMoves(kTweezerSlot);
     for (int i = 0; i < kHairCount; ++i) {
         Sprite* hair = hairs_[i];
-        if (!tool.active || !probeHits(hair) || hair->getOpacity() != 255) continue;
-        hair->setOpacity(254);
+        if (!tool.active || !probeHits(hair) || !strayHairInPlace(i).isArmed()) continue;
+        strayHairInPlace(i).disarm();
         reorderChild(hair, kPluckedZ);
         hairPlucked_[i] = 1;
         clearTexture();

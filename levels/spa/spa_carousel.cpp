@@ -79,7 +79,7 @@ void SpaView::changePage(int step, Sprite* arrow) {
     clearDarkCircleTreatment();
     page_ = to;
 
-    arrow->runAction(pressAction(kPressStep, avg_));
+    arrow->runAction(pressAction(kPressStep, m_));
     nexttapSound();
     for (int i = 0; i < kPageItemCount; ++i) {
         const PageItemRow& row = kPageItems[i];
@@ -94,7 +94,7 @@ void SpaView::changePage(int step, Sprite* arrow) {
 
     for (const TransitionRow& t : kTransitions) {
         if (t.from != from || t.to != to) continue;
-        if (t.openMaskItem) items_[kPassRows[t.openMaskItem - 1].maskItem]->setOpacity(255);
+        if (t.openMaskItem) maskFresh(t.openMaskItem).arm();
         if (t.resetMarkers) resetMarkers();
         if (t.snapshot) clearTexture();
         if (t.takeSlicesOff) takeSlicesOffBothEyes();

@@ -58,7 +58,7 @@ void SpaView::createEyeTools() {
         Sprite* hand = addChild(Sprite::create(kind.handPicture), kHandZ);
         hand->setAnchorPoint(kind.anchor);
         if (kind.handAtMean)
-            hand->setScale(avg_);
+            hand->setScale(m_);
         else
             hand->setScale(sx_, sy_);
         parkNode(hand, kParkedAt);
@@ -149,7 +149,7 @@ void SpaView::darkCirclePlateTouchBegan() {
 void SpaView::eyeSlicesTouchBegan() {
     for (int side = kLeft; side <= kRight; ++side) {
         Sprite* slice = eyeSlices_[side];
-        if (!touchIn(slice) || slice->getOpacity() != 254) continue;
+        if (!touchIn(slice) || !eyeSliceLanding(side == kLeft).isDisarmed()) continue;
         slideSliceDown(slice);
         const char* key = side == kLeft ? "setLemonchips_left" : "setLemonchips_right";
         unschedule(key);
@@ -177,13 +177,13 @@ void SpaView::lemonMoved() {
         Sprite* eye = eyeSlices_[side];
         // One slice covers one eye: the lemon is let go as soon as it is placed.
         if (!tool.active || !probeHits(eye) || eye->getOpacity() != 0 || done_[kLemonDone]) continue;
-        eye->setOpacity(255);
-        eye->setScale(avg_);
+        eyeSliceLanding(side == kLeft).arm();
+        eye->setScale(m_);
         tool.strip->setVisible(false);
         tool.strip->setPosition(kGoneAt); // plate space
         for (int s = kLeft; s <= kRight; ++s)
-            if (eyeSlices_[s]->getOpacity() == 255) everCovered_[s] = 1;
-        eye->setOpacity(254);
+            if (eyeSliceLanding(s == kLeft).isArmed()) everCovered_[s] = 1;
+        eyeSliceLanding(side == kLeft).disarm();
         holds_[side][sliceTaken_ - 1] = 1;
         tool.active = false;
         toolInHand_ = false;
@@ -277,13 +277,13 @@ void SpaView::steamerMoved() {
     keepEyesClosed();
     startLoop(kSteamLoop, "Steam.mp3");
 
-    if (!probeHits(dirt_) || hair_->getOpacity() != 255) return;
+    if (!probeHits(dirt_) || !dirtSteamPending().isArmed()) return;
     if (dirt_->getOpacity() > 1) {
         dirt_->setOpacity(dirt_->getOpacity() - 1);
         return;
     }
     dirt_->setOpacity(0);
-    hair_->setOpacity(254);
+    dirtSteamPending().disarm();
     parkNode(dirt_, kGoneAt);
     tool.active = false;
     lastTool_ = kSteamer;
@@ -312,12 +312,12 @@ void SpaView::applicatorMoved() {
     useMoves(kApplicatorSlot);
     for (int side = kLeft; side <= kRight; ++side) {
         Sprite* circle = circles_[side];
-        if (!tool.active || !probeHits(circle) || circle->getOpacity() != 255) continue;
+        if (!tool.active || !probeHits(circle) || !darkCircleUntreated(side == kLeft).isArmed()) continue;
         if (hintHand_->getPositionX() >= kHintHandParkedFrom * sx_) parkNode(hintHand_, kHintHandAt[side]);
         probe_->setPosition(kProbeAwayUnscaled);
         reorderChild(tool.hand, kApplicatorDabZ);
         tool.active = false;
-        circle->setOpacity(254);
+        darkCircleUntreated(side == kLeft).disarm();
         tool.hand->runAction(animateFrames({"UseDarkCircle_1.png", "UseDarkCircle_2.png"}, kDabFrameSeconds));
         circleDrops_[side]->runAction(fadeIn(0));
         circleHints_[side]->runAction(fadeIn(0));
@@ -338,8 +338,9 @@ void SpaView::applicatorReleased() {
     tool.hand->runAction(
         sequence(moveTo(kBackSeconds, plate->getPosition()), callFunc([plate] { plate->setVisible(true); })));
     scheduleReturn();
-    const uint8_t l = circles_[kLeft]->getOpacity(), r = circles_[kRight]->getOpacity();
-    if ((l == 255 && r == 255) || (l == 0 && r == 0)) blinkLoop(0);
+    const bool bothUntreated = darkCircleUntreated(true).isArmed() && darkCircleUntreated(false).isArmed();
+    const bool bothCleared = circles_[kLeft]->getOpacity() == 0 && circles_[kRight]->getOpacity() == 0;
+    if (bothUntreated || bothCleared) blinkLoop(0);
 }
 
 void SpaView::rubDarkCircles() {
@@ -373,6 +374,7 @@ void SpaView::clearDarkCircleTreatment() {
     for (int side = kLeft; side <= kRight; ++side) {
         circleDrops_[side]->setOpacity(0);
         circleStrips_[side]->setOpacity(0);
-        if (!done_[side == kLeft ? kLeftCircleDone : kRightCircleDone]) circles_[side]->setOpacity(255);
+        if (!done_[side == kLeft ? kLeftCircleDone : kRightCircleDone])
+            darkCircleUntreated(side == kLeft).arm();
     }
 }

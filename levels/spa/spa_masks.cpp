@@ -62,13 +62,13 @@ void SpaView::masksTouchBegan(int n) {
     Sprite* brush = tools_[pass.brush].strip;
 
     // A fresh application: every marker uncovered again and the face redrawn, without picking anything up.
-    if ((touchIn(maskItem) || touchIn(brush)) && !toolInHand_ && maskItem->getOpacity() == 255) {
-        maskItem->setOpacity(254);
+    if ((touchIn(maskItem) || touchIn(brush)) && !toolInHand_ && maskFresh(n + 1).isArmed()) {
+        maskFresh(n + 1).disarm();
         passes_[n].markersCovered = 0;
         resetMarkers();
         tooltapSound();
         clearTexture();
-        probe_->setScale(avg_ * kToolKinds[kTools[pass.brush].kind].probeFactor);
+        probe_->setScale(m_ * kToolKinds[kTools[pass.brush].kind].probeFactor);
         paint_.setBrushScale(kEraserScale);
     }
     if (touchIn(brush) && !toolInHand_) {
@@ -116,9 +116,9 @@ void SpaView::brushMoved(int n) {
         stopLoop(kScrubLoop);
 
     PassState& state = passes_[n];
-    for (Sprite* marker : markers_) {
-        if (marker->getOpacity() == 255 && probeHits(marker)) {
-            marker->setOpacity(0);
+    for (int i = 0; i < kMarkerCount; ++i) {
+        if (markerUncovered(i).isArmed() && probeHits(markers_[i])) {
+            markerUncovered(i).disarm();
             ++state.markersCovered;
         }
     }
@@ -159,7 +159,7 @@ void SpaView::showerMoved(int n) {
 
     Sprite* mask = masks_[n];
     if (probeHits(mask)) {
-        items_[pass.maskItem]->setOpacity(255); // the brush's next pick-up starts fresh
+        maskFresh(n + 1).arm(); // the brush's next pick-up starts fresh
         if (mask->getOpacity() > 1) {
             mask->setOpacity(mask->getOpacity() - 1);
         } else {
@@ -200,9 +200,9 @@ void SpaView::showerReleased(int n) {
 // --- Towel
 // --------------------------------------------------------------------------------------------------
 
-void SpaView::washMask(Sprite* mask, Sprite* maskItem) {
+void SpaView::washMask(Sprite* mask, OpacityLatch maskFresh) {
     if (!probeHits(mask)) return;
-    maskItem->setOpacity(255);
+    maskFresh.arm();
     if (mask->getOpacity() > 1) {
         mask->setOpacity(mask->getOpacity() - 1);
     } else {
@@ -216,7 +216,7 @@ void SpaView::towelMoved(int n) {
     const PassRow& pass = kPassRows[n];
     Tool& tool = tools_[pass.towel];
     useMoves(pass.towel);
-    washMask(masks_[n], items_[pass.maskItem]); // washes too, but never finishes the shower step
+    washMask(masks_[n], maskFresh(n + 1)); // washes too, but never finishes the shower step
 
     PassState& state = passes_[n];
     for (Sprite* drop : drops_) {

@@ -1,7 +1,6 @@
 // The spa scene: creation, touch dispatch, the machinery every tool shares (pick-up, probe, release,
 // return, step completion), the paint snapshot, the level-completion check and the next button.
 #include "levels/spa/spa_view.h"
-#include "common/scene_factors.h"
 
 #include "app/globals.h"
 #include "common/completion_flowers.h"
@@ -50,15 +49,7 @@ bool SpaView::init() {
     for (PassState& p : passes_) p.towelCounter = 100;
     for (LoopSlot& l : loops_) l = {};
 
-    const SceneFactors f = ::sceneFactors(); // the free function, not the member that reports them
-    sx_ = f.sx;
-    sy_ = f.sy;
-    avg_ = f.m;
-
-    TouchListener& touch = listenTouches(true);
-    touch.onBegan = [this](const Touch& t) { return onTouchBegan(t); };
-    touch.onMoved = [this](const Touch& t) { onTouchMoved(t); };
-    touch.onEnded = [this](const Touch& t) { onTouchEnded(t); };
+    beginActivity(*this, ActivityScene::Spa);
 
     createFaceNodes();
     createStrip();
@@ -67,18 +58,14 @@ bool SpaView::init() {
     createBlemishTools();
     createProbeAndPaint();
 
-    panel_ = std::make_unique<SettingsPanel>(*this, ActivityScene::Spa, &SpaView::createScene);
     setSettingPanel();
-    if (Sprite* next = nextButton()) next->setScale(avg_);
+    if (Sprite* next = nextButton()) next->setScale(m_);
 
     blinkLoop(kBlinkDelay);
 
     schedule(
         "check_all_tools", [this](float dt) { check_all_tools(dt); }, kCheckInterval);
-    listenKeys().onKeyReleased = [this](int code) { onKeyReleased(code); };
-
-    squashVertically(*this, *background_);
-    return true;
+    return finishActivity(*background_);
 }
 
 void SpaView::createFaceNodes() {
@@ -97,7 +84,7 @@ void SpaView::createFaceNodes() {
     for (int i = 0; i < kMarkerCount; ++i) {
         Sprite* m = addChild(Sprite::create("pimple.png"), kMarkerZ);
         m->setPosition(at(kMarkers[i]));
-        m->setScale(avg_ * kMarkerScale);
+        m->setScale(m_ * kMarkerScale);
         m->setVisible(false);
         markers_[i] = m;
     }
@@ -122,7 +109,7 @@ void SpaView::createFaceNodes() {
 void SpaView::createProbeAndPaint() {
     probe_ = addChild(Sprite::create("CloseNormal.png"), kProbeZ);
     parkNode(probe_, kParkedAt);
-    probe_->setScale(avg_ * kProbeStartScale);
+    probe_->setScale(m_ * kProbeStartScale);
     probe_->setOpacity(0);
 
     PaintLayer::Setup setup;
@@ -145,7 +132,7 @@ bool SpaView::onTouchBegan(const Touch& touch) {
     if (nextButtonHit()) {
         Sprite* next = nextButton();
         TapSound();
-        next->runAction(pressAction(kPressStep, avg_));
+        next->runAction(pressAction(kPressStep, m_));
         LevelNo = kNextLevel;
         Director::instance().replaceScene(LoadingScreen::createScene(), Fade{kNextFadeSeconds});
     }
@@ -203,10 +190,6 @@ const SpaView::ToolSteps& SpaView::toolSteps(ToolSlot slot) {
     return rowOf<kToolSlotCount>(kRows, slot);
 }
 
-void SpaView::onKeyReleased(int keyCode) {
-    panel_->onBackKey(keyCode);
-}
-
 void SpaView::onExit() {
     // A loop still sounding when the scene is covered or left would have nobody left to stop it.
     for (int l = 0; l < kLoopCount; ++l) stopLoop(static_cast<Loop>(l));
@@ -235,7 +218,7 @@ bool SpaView::pickUp(ToolSlot slot) {
     tool.active = true;
     tool.strip->setVisible(false);
     tool.hand->setPosition(touch_);
-    probe_->setScale(kToolKinds[kTools[slot].kind].probeFactor * avg_);
+    probe_->setScale(kToolKinds[kTools[slot].kind].probeFactor * m_);
     tooltapSound();
     return true;
 }
@@ -321,7 +304,7 @@ void SpaView::stopLoop(Loop loop) {
 }
 
 void SpaView::resetMarkers() {
-    for (Sprite* m : markers_) m->setOpacity(255);
+    for (int i = 0; i < kMarkerCount; ++i) markerUncovered(i).arm();
 }
 
 // --- Paint snapshot and stamp
@@ -338,9 +321,9 @@ void SpaView::clearTexture() {
         snapshot.push_back({{hairs_[i]}, [this, i] { return hairPlucked_[i] == 0; }});
 
     paint_.clearTexture(snapshot, [this] {
-        for (Sprite* p : pimples_) p->setOpacity(255);
+        for (int i = 0; i < kPimpleCount; ++i) pimpleWhole(i).arm();
         for (int i = 0; i < kHairCount; ++i)
-            if (!hairPlucked_[i]) hairs_[i]->setOpacity(255);
+            if (!hairPlucked_[i]) strayHairInPlace(i).arm();
         // The drop counters start over; the brush marker counters are only reset by a page change or a
         // fresh start.
         for (PassState& p : passes_) {
@@ -384,5 +367,5 @@ void SpaView::showNextButton() {
 bool SpaView::nextButtonHit() const {
     const Sprite* next = nextButton();
     // Without its picture the button has a box of no area at its position: not a button yet.
-    return next && !next->isEmpty() && next->getOpacity() == 255 && touchIn(next);
+    return next && !next->isEmpty() && nextAvailable().isArmed() && touchIn(next);
 }

@@ -7,7 +7,7 @@
 // A tool is dragged from the strip: its in-hand sprite follows the finger, and an invisible probe sprite
 // at the tool's working point is what every coverage and hit test intersects. Tools that reveal something
 // rub holes into a full-screen snapshot of the face (the paint layer); tools that remove something take it
-// out of the snapshot and redraw it. Many states live in node opacities (255 fresh, 254 used).
+// out of the snapshot and redraw it. Many states are latches kept in node opacities (see the latches below).
 //
 // The source is split by concern: spa_view.cpp (creation, touch dispatch, shared tool machinery, snapshot,
 // completion, next button), spa_carousel.cpp, spa_masks.cpp, spa_eyes.cpp, spa_blemishes.cpp; the data
@@ -16,14 +16,15 @@
 
 #include <memory>
 
+#include "common/activity_layer.h"
+#include "common/opacity_latch.h"
 #include "common/paint_layer.h"
-#include "common/settings_panel.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "levels/spa/spa_tables.h"
 
-class SpaView : public engine::Layer {
+class SpaView : public ActivityLayer {
   public:
     static std::unique_ptr<engine::Scene> createScene();
     const char* className() const override { return "SpaView"; }
@@ -34,13 +35,10 @@ class SpaView : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);
     void onTouchEnded(const engine::Touch& touch);
-    void onKeyReleased(int keyCode);
 
     // --- Scheduled steps -------------------------------------------------------------------------------
     void check_all_tools(float dt);
     void allToolTouchEnabled(float dt);
-    void settingTouchEnabled(float dt) { panel_->settingTouchEnabled(dt); }
-    void isSettingButtonEnabled(float dt) { panel_->isSettingButtonEnabled(dt); }
     void nextprevEnabled(float dt);
     void setLemonchips(float dt);
     void setLemonchips_left(float dt);
@@ -51,10 +49,9 @@ class SpaView : public engine::Layer {
     void drawTexture();
 
     // --- Controls ----------------------------------------------------------------------------------------
+    // The rest of the panel's methods come from ActivityLayer.
     void setSettingPanel() { panel_->setSettingPanel(); }
-    void TapSound() const { panel_->TapSound(); }
-    void tooltapSound() const { panel_->tooltapSound(); }
-    void nexttapSound() const { panel_->nexttapSound(); }
+    using ActivityLayer::nexttapSound;
 
     // --- What tests and traces look at
     // ----------------------------------------------------------------------
@@ -111,6 +108,26 @@ class SpaView : public engine::Layer {
     SettingsPanel& settingsPanel() const { return *panel_; }
     PaintLayer& paintLayer() { return paint_; }
     engine::Vec2 sceneFactors() const { return {sx_, sy_}; }
+
+    // --- Latches ----------------------------------------------------------------------------------------
+    // Armed while pass n's (1..3) brush starts a fresh application at its next touch; the fresh start
+    // disarms it, a shower or towel over the mask or a page change arms it again.
+    OpacityLatch maskFresh(int n) const { return OpacityLatch(items_[spa::kPassRows[n - 1].maskItem]); }
+    // Armed while brush marker i is not yet covered; covering takes its opacity to 0.
+    OpacityLatch markerUncovered(int i) const { return OpacityLatch(markers_[i], OpacityLatch::kGone); }
+    // Armed for the instant a lemon slice lands on the eye (the eye then counts as covered once), disarmed
+    // while it rests there and a tap slides it off; a bare eye is at opacity 0, neither.
+    OpacityLatch eyeSliceLanding(bool left) const { return OpacityLatch(eyeSlices_[left ? 0 : 1]); }
+    // Armed until the steamer has taken the dirt layer off (kept in the eyebrow hair sprite).
+    OpacityLatch dirtSteamPending() const { return OpacityLatch(hair_); }
+    // Armed while the dark circle has no drop of cream; the dab disarms it, rubbing then lowers its opacity.
+    OpacityLatch darkCircleUntreated(bool left) const { return OpacityLatch(circles_[left ? 0 : 1]); }
+    // Armed while pimple i stands whole, poppable (a redraw arms it again; the popped mark keeps it out).
+    OpacityLatch pimpleWhole(int i) const { return OpacityLatch(pimples_[i]); }
+    // Armed while stray hair i is in place; plucking disarms it.
+    OpacityLatch strayHairInPlace(int i) const { return OpacityLatch(hairs_[i]); }
+    // Armed while the next button answers taps (it has no picture before it shows).
+    OpacityLatch nextAvailable() const { return OpacityLatch(panel_->marker()); }
 
   private:
     // The brushes' pulse carries this tag, so that taking a brush ends the pulse alone and leaves a slide
@@ -175,7 +192,7 @@ class SpaView : public engine::Layer {
     void showerReleased(int passIndex);
     void towelMoved(int passIndex);
     void towelReleased(int passIndex);
-    void washMask(engine::Sprite* mask, engine::Sprite* maskItem);
+    void washMask(engine::Sprite* mask, OpacityLatch maskFresh);
 
     // Eye treatments (spa_eyes.cpp).
     void eyeToolsTouchBegan();
@@ -199,9 +216,7 @@ class SpaView : public engine::Layer {
     void pimpleRemoverMoved();
     void tweezerMoved();
 
-    std::unique_ptr<SettingsPanel> panel_;
     PaintLayer paint_;
-    float sx_ = 1, sy_ = 1, avg_ = 1;
 
     engine::Vec2 touch_;      // layer coordinates
     engine::Vec2 touchWorld_; // the same touch in world coordinates (for the plate's own space)

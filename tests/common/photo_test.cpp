@@ -129,7 +129,7 @@ bool PhotoScene::init() {
 TEST_F(PhotoTest, CameraTapTakesAScreenshotOfTheSceneWithoutControlsOrSquash) {
     tapNode(camera());
     EXPECT_TRUE(photo->isPhotoMode());
-    EXPECT_EQ(camera()->getOpacity(), 254);
+    EXPECT_TRUE(photo->cameraReady().isDisarmed());
     EXPECT_EQ(hostCalls("showPopupAds"), 1);
     EXPECT_EQ(sounds("tapbutton.mp3"), 1);
     EXPECT_EQ(scene->photoStarts, 1);

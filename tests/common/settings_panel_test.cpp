@@ -151,9 +151,11 @@ TEST_F(SettingsPanelTest, NextLevelSequenceActsOnceAndOpensTheLoadingScreen) {
     open(ActivityScene::Dressup);
     Node* background = scene->addChild(Sprite::createEmpty());
     int firstCalls = 0;
-    ASSERT_TRUE(runNextLevelSequence(*panel, *panel->marker(), *background, 5, [&] { ++firstCalls; }));
+    ASSERT_TRUE(
+        runNextLevelSequence(*panel, OpacityLatch(panel->marker()), *background, 5, [&] { ++firstCalls; }));
     LevelNo = 99;
-    EXPECT_FALSE(runNextLevelSequence(*panel, *panel->marker(), *background, 5, [&] { ++firstCalls; }));
+    EXPECT_FALSE(
+        runNextLevelSequence(*panel, OpacityLatch(panel->marker()), *background, 5, [&] { ++firstCalls; }));
     EXPECT_EQ(LevelNo, 99) << "written once";
     EXPECT_EQ(sounds("UseDress.mp3"), 1);
     EXPECT_EQ(sounds("rating_welldone_sound6.mp3"), 1);

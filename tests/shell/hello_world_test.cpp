@@ -56,7 +56,7 @@ TEST_F(HelloWorldTest, SoundSwitchClicksOnlyWhenSoundWasOn) {
 
 TEST_F(HelloWorldTest, PlayLeadsToTheLevelScreenOnceThroughAHalfSecondFade) {
     tapNode(play());
-    EXPECT_EQ(play()->getOpacity(), 254);
+    EXPECT_TRUE(home->playAvailable().isDisarmed());
     tapNode(play()); // before the fade has begun: only the latch stops it
     EXPECT_EQ(sounds("button_tap.mp3"), 1);
     frames(1);

@@ -571,7 +571,9 @@ TEST_F(DressupViewTest, NextButtonComesWithTheFirstItemAndEndsTheLevelOnce) {
     LevelNo = 5;
     seconds(0.75);
     EXPECT_FLOAT_EQ(view->nextButton()->getScaleX(), 1) << "the button itself does not animate";
-    EXPECT_EQ(view->settingsPanel()->marker()->getOpacity(), 254) << "the invisible marker is the latch";
+    EXPECT_TRUE(view->nextAvailable().isDisarmed());
+    EXPECT_EQ(view->nextAvailable().node(), view->settingsPanel()->marker())
+        << "the invisible marker is the latch";
 
     seconds(0.15);
     EXPECT_EQ(hostCalls("showInterstitial"), 0);

@@ -218,7 +218,7 @@ TEST_F(GroomDressupViewTest, NextButtonEndsTheLevelOnceWithoutAnAd) {
     seconds(1.05);
     tapNode(view->nextButton());
     EXPECT_EQ(LevelNo, 6);
-    EXPECT_EQ(view->nextButton()->getOpacity(), 254);
+    EXPECT_TRUE(view->nextAvailable().isDisarmed());
     EXPECT_EQ(sounds("rating_welldone_sound6.mp3"), 1);
     LevelNo = 5;
     tapNode(view->nextButton());

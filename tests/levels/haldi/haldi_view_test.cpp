@@ -215,7 +215,7 @@ TEST_F(HaldiTest, TheBowlTumblesInAndCanOnlyBeTakenOnceItHasLanded) {
         tap(world(view->bowl()->getPosition()));
         tap(world(view->toolPanel()->getPosition()));
         EXPECT_FALSE(view->isPainting());
-        EXPECT_EQ(view->toolPanel()->getOpacity(), 255) << "the paste phase has not started";
+        EXPECT_TRUE(view->pasteStartPending().isArmed()) << "the paste phase has not started";
         EXPECT_EQ(sounds("tapbutton.mp3"), 0);
     }
     seconds(0.2); // 3.2 s: landed
@@ -261,7 +261,7 @@ TEST_F(HaldiTest, APickUpWithoutMovingCoversNothingAndTheBowlIsFreeAgainWhenHome
     pickUpBowl();
     // The first touch starts the paste phase and picks the bowl up.
     EXPECT_TRUE(view->isPainting());
-    EXPECT_EQ(view->toolPanel()->getOpacity(), 254);
+    EXPECT_TRUE(view->pasteStartPending().isDisarmed());
     EXPECT_EQ(view->hintHand()->getPosition(), Vec2(10000, 10000));
     EXPECT_NE(handWas, view->hintHand()->getPosition());
     EXPECT_EQ(sounds("tapbutton.mp3"), 2) << "paste phase and pick-up each click";
@@ -331,7 +331,7 @@ TEST_F(HaldiTest, CoverageAddsUpOverSeveralDrags) {
     rubOver(25, 80);
     EXPECT_GT(view->coverageCount(), afterFirst);
     EXPECT_EQ(view->uncoveredCheckpoints(), HaldiView::kCheckpointCount - view->coverageCount());
-    EXPECT_EQ(view->basket()->getOpacity(), 254) << "not complete yet";
+    EXPECT_TRUE(view->basketActive().isDisarmed()) << "not complete yet";
     EXPECT_EQ(sounds("fix_success.mp3"), 0);
 }
 
@@ -352,7 +352,7 @@ TEST_F(HaldiTest, CoveringTheLastCheckpointEndsTheDragAtOnce) {
     EXPECT_EQ(effectsAt(), std::vector<Vec2>{Vec2(384, 500)}) << "sparkles over the bride";
     EXPECT_EQ(sounds("fix_success.mp3"), 1);
     EXPECT_EQ(ratingSounds(), 1);
-    EXPECT_EQ(view->basket()->getOpacity(), 255);
+    EXPECT_TRUE(view->basketActive().isArmed());
     EXPECT_FALSE(view->isScrubSoundPlaying());
 
     // Further moves of the same touch are ignored; the bowl flies home on its own.
@@ -427,7 +427,7 @@ TEST_F(HaldiTest, TheBasketWorksOnceAndOnlyAfterCompletion) {
     EXPECT_TRUE(view->nextButton()->isEmpty());
 
     completeThePaste();
-    ASSERT_EQ(view->basket()->getOpacity(), 255);
+    ASSERT_TRUE(view->basketActive().isArmed());
     const int effects = particleEffects();
     // The completion's own rating is drawn from 1 to 6, so only what the basket adds tells.
     const int sixes = sounds("rating_welldone_sound6.mp3");
@@ -437,7 +437,7 @@ TEST_F(HaldiTest, TheBasketWorksOnceAndOnlyAfterCompletion) {
     EXPECT_EQ(effectsAt().back(), Vec2(384, 1024)) << "falling from the top edge";
     EXPECT_EQ(sounds("fix_success.mp3"), 2);
     EXPECT_EQ(sounds("rating_welldone_sound6.mp3"), sixes + 1);
-    EXPECT_EQ(view->basket()->getOpacity(), 254);
+    EXPECT_TRUE(view->basketActive().isDisarmed());
     EXPECT_FALSE(view->nextButton()->isEmpty()) << "the next button has its picture";
 
     const int taps = sounds("tapbutton.mp3");
@@ -490,7 +490,7 @@ TEST_F(HaldiTest, ARestartBringsBackTheEntryAndUncoveredCheckpoints) {
     EXPECT_NEAR(view->bowl()->getPositionY(), 1024, 0.5) << "tumbling in again";
     EXPECT_EQ(view->uncoveredCheckpoints(), HaldiView::kCheckpointCount);
     EXPECT_EQ(view->coverageCount(), 0);
-    EXPECT_EQ(view->toolPanel()->getOpacity(), 255);
+    EXPECT_TRUE(view->pasteStartPending().isArmed());
     EXPECT_FALSE(view->pasteOverlay()->isVisible());
     waitForBowl();
     EXPECT_FALSE(view->isToolLocked());

@@ -47,7 +47,7 @@ TEST_F(SpaTest, EveryHairIsPluckedOnceEvenWhileItFliesOffAndAllSevenFinishTheSte
     Sprite* hair = view->strayHair(1);
     workOn(kTweezerSlot, hair);
     EXPECT_TRUE(view->isHairPlucked(1));
-    EXPECT_EQ(hair->getOpacity(), 254);
+    EXPECT_TRUE(view->strayHairInPlace(1).isDisarmed());
     for (int i = 0; i < 10; ++i) {
         frames(1);
         workOn(kTweezerSlot, hair); // follows it during its flight

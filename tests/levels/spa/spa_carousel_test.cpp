@@ -80,21 +80,21 @@ TEST_F(SpaTest, PagingAwayFromAPassDiscardsAMaskThatWasPaintedButNotWashedOff) {
     letGoAndWait();
     ASSERT_TRUE(view->mask(1)->isVisible());
     ASSERT_GE(view->pass(1).markersCovered, 40);
-    ASSERT_EQ(view->stripItem(kMaskItem1)->getOpacity(), 254);
+    ASSERT_TRUE(view->maskFresh(1).isDisarmed());
 
     pageTo(1); // no redraw yet: the painted mask still shows, but the marker counter is reset
     EXPECT_TRUE(view->mask(1)->isVisible());
     EXPECT_EQ(view->pass(1).markersCovered, 0);
-    EXPECT_EQ(view->marker(0)->getOpacity(), 0);
+    EXPECT_TRUE(view->markerUncovered(0).isDisarmed());
 
     pageTo(2); // redraw: mask gone, markers uncovered, gate of pass 2 open
     EXPECT_FALSE(view->mask(1)->isVisible());
-    for (int i = 0; i < kMarkerCount; ++i) EXPECT_EQ(view->marker(i)->getOpacity(), 255) << i;
-    EXPECT_EQ(view->stripItem(kMaskItem2)->getOpacity(), 255);
-    EXPECT_EQ(view->stripItem(kMaskItem1)->getOpacity(), 254);
+    for (int i = 0; i < kMarkerCount; ++i) EXPECT_TRUE(view->markerUncovered(i).isArmed()) << i;
+    EXPECT_TRUE(view->maskFresh(2).isArmed());
+    EXPECT_TRUE(view->maskFresh(1).isDisarmed());
 
     pageTo(1); // and back: the gate of pass 1 opens again
-    EXPECT_EQ(view->stripItem(kMaskItem1)->getOpacity(), 255);
+    EXPECT_TRUE(view->maskFresh(1).isArmed());
 }
 
 // On every page the strip's gold top border runs unbroken between the arrows (no item sits on it), and

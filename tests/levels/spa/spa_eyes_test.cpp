@@ -36,7 +36,7 @@ TEST_F(SpaEyesTest, BothEyesCoveredFinishTheLemonStepAndNoSliceCanBePlacedAfterw
     pageTo(6);
     placeSlice(1, true);
     Sprite* left = view->eyeSlice(true);
-    EXPECT_EQ(left->getOpacity(), 254);
+    EXPECT_TRUE(view->eyeSliceLanding(true).isDisarmed());
     EXPECT_FALSE(view->isActive(kLemonSlot)) << "let go as soon as it is placed";
     EXPECT_FALSE(view->isToolInHand());
     EXPECT_FALSE(view->plateSlice(1)->isVisible());
@@ -96,7 +96,7 @@ TEST_F(SpaEyesTest, TheSteamerTakesTheSlicesOffAndSteamingGoesOnFromWhereItWasRe
     EXPECT_FALSE(view->isDone(kSteamerDone));
     workOn(kSteamerSlot, dirt);
     EXPECT_TRUE(view->isDone(kSteamerDone));
-    EXPECT_EQ(view->hair()->getOpacity(), 254);
+    EXPECT_TRUE(view->dirtSteamPending().isDisarmed());
     EXPECT_GT(dirt->getPositionX(), 100000);
     EXPECT_FALSE(view->isLoopPlaying(SpaView::kSteamLoop));
     EXPECT_EQ(view->lastTool(), kSteamer);
@@ -119,10 +119,10 @@ TEST_F(SpaEyesTest, ADarkCircleFinishesOn51RubsAfterTheDabAndTheEffectPlaysOnceF
     pageTo(7);
     rub(true, 60); // nothing to rub before the applicator has touched it
     EXPECT_EQ(view->darkCircleStrip(true)->getOpacity(), 0);
-    EXPECT_EQ(view->darkCircle(true)->getOpacity(), 255);
+    EXPECT_TRUE(view->darkCircleUntreated(true).isArmed());
 
     applyTo(true);
-    EXPECT_EQ(view->darkCircle(true)->getOpacity(), 254);
+    EXPECT_TRUE(view->darkCircleUntreated(true).isDisarmed());
     // The hint hand comes beside the dabbed circle and wobbles there: a 10-unit swing about (354, 432),
     // wherever in its swing it was when it came.
     float least = 1e9f, most = -1e9f;
@@ -177,7 +177,7 @@ TEST_F(SpaEyesTest, APageChangeClearsATreatmentInProgressButRubbingCarriesOnWith
     ASSERT_TRUE(view->isDone(kRightCircleDone));
 
     pageTo(6);
-    EXPECT_EQ(view->darkCircle(true)->getOpacity(), 255);
+    EXPECT_TRUE(view->darkCircleUntreated(true).isArmed());
     EXPECT_EQ(view->darkCircleStrip(true)->getOpacity(), 0);
     EXPECT_EQ(view->darkCircleDrop(true)->getOpacity(), 0);
     EXPECT_EQ(view->darkCircle(false)->getOpacity(), 0) << "a finished circle stays gone";

@@ -88,7 +88,7 @@ TEST_F(SpaLevelTest, AllFifteenStepsBringTheFlowersOnceAndFinishingBrushOneAgain
     EXPECT_EQ(flowers(), 1);
 
     pageTo(0); // the page change 2 -> 1 reopened the gate of pass 1
-    EXPECT_EQ(view->stripItem(kMaskItem1)->getOpacity(), 255);
+    EXPECT_TRUE(view->maskFresh(1).isArmed());
     paint(kBrush1Item, kBrush1Slot); // a fresh start: all hundred markers again
     seconds(0.55);
     EXPECT_EQ(flowers(), 2);

@@ -155,7 +155,7 @@ TEST_F(SpaMaskTest, AFullMaskFadesFor254WashingMovesOverItsBoxAndGoesOnTheNext) 
     EXPECT_EQ(mask->getOpacity(), 1);
     EXPECT_FALSE(view->isDone(kShower1Done));
     EXPECT_TRUE(view->isLoopPlaying(SpaView::kShowerLoop));
-    EXPECT_EQ(view->stripItem(kMaskItem1)->getOpacity(), 255);
+    EXPECT_TRUE(view->maskFresh(1).isArmed());
 
     showerOver(kShower1Slot, mask, 1);
     EXPECT_TRUE(view->isDone(kShower1Done));
@@ -165,7 +165,7 @@ TEST_F(SpaMaskTest, AFullMaskFadesFor254WashingMovesOverItsBoxAndGoesOnTheNext) 
     EXPECT_FALSE(view->isLoopPlaying(SpaView::kShowerLoop));
     EXPECT_EQ(view->lastTool(), kShower1);
     EXPECT_EQ(completionEffects(), 1);
-    for (int i = 0; i < kMarkerCount; ++i) ASSERT_EQ(view->marker(i)->getOpacity(), 255);
+    for (int i = 0; i < kMarkerCount; ++i) ASSERT_TRUE(view->markerUncovered(i).isArmed());
     up();
     seconds(0.85);
     EXPECT_FALSE(view->isToolInHand());
@@ -251,9 +251,9 @@ TEST_F(SpaMaskTest, TakingABrushEndsItsPulseForGoodButNotItsSlideOntoThePage) {
 
 TEST_F(SpaMaskTest, TheMaskItemAloneStartsAFreshApplicationOnlyWhileItsGateIsOpen) {
     Sprite* gate = view->stripItem(kMaskItem1);
-    ASSERT_EQ(gate->getOpacity(), 255);
+    ASSERT_TRUE(view->maskFresh(1).isArmed());
     tapOn(gate);
-    EXPECT_EQ(gate->getOpacity(), 254);
+    EXPECT_TRUE(view->maskFresh(1).isDisarmed());
     EXPECT_EQ(sounds("tapbutton.mp3"), 1);
     EXPECT_FALSE(view->isToolInHand()) << "nothing is picked up";
     EXPECT_FALSE(view->isActive(kBrush1Slot));
@@ -270,6 +270,6 @@ TEST_F(SpaMaskTest, TheMaskItemAloneStartsAFreshApplicationOnlyWhileItsGateIsOpe
     tapOn(gate); // closed: changes nothing
     EXPECT_EQ(sounds("tapbutton.mp3"), taps);
     EXPECT_EQ(view->pass(1).markersCovered, covered);
-    EXPECT_EQ(view->marker(0)->getOpacity(), 0);
+    EXPECT_TRUE(view->markerUncovered(0).isDisarmed());
     EXPECT_TRUE(view->mask(1)->isVisible()) << "no redraw";
 }
