@@ -21,8 +21,12 @@ class OpacityLatch {
     explicit OpacityLatch(engine::Node* node, uint8_t disarmedOpacity = kDisarmed)
         : node_(node), disarmed_(disarmedOpacity) {}
 
-    void arm() const { node_->setOpacity(kArmed); }
-    void disarm() const { node_->setOpacity(disarmed_); }
+    void arm() const {
+        if (node_) node_->setOpacity(kArmed);
+    }
+    void disarm() const {
+        if (node_) node_->setOpacity(disarmed_);
+    }
     bool isArmed() const { return node_ && node_->getOpacity() == kArmed; }
     bool isDisarmed() const { return node_ && node_->getOpacity() == disarmed_; }
     engine::Node* node() const { return node_; }
