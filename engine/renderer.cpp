@@ -221,7 +221,8 @@ BatchBreak Renderer::joinable(const Batch& b, const DrawKey& d, size_t& unit) co
     const bool newUnit = unit == b.units;
     const size_t units = b.units + (newUnit ? 1 : 0);
     // A colour transform turns a plain batch into one of the transform program, which may take fewer.
-    const size_t most = d.state ? 1 : d.transform || b.transforms ? transformUnits_ : plainUnits_;
+    // unitsFor() of the kind has been asked before any draw of it is joined.
+    const size_t most = d.state ? 1 : unitsBuilt_[d.transform || b.transforms];
     if (units > most) return BatchBreak::TextureUnitsFull;
     // Reads beyond one a fragment if the draw joins: with a texture more the batch's fragments read
     // one more each, and the draw's own fragments read every texture of the batch.
@@ -350,8 +351,8 @@ void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, const Prog
         if (state->colorTransform) transform = &*state->colorTransform;
         state = fullState = nullptr;
     }
-    plainUnits_ = unitsFor(false);
-    if (transform) transformUnits_ = unitsFor(true);
+    unitsFor(false);
+    if (transform) unitsFor(true);
     const DrawKey key{state, blend, scissor, texture->glName(), vertexCount, area, transform != nullptr};
 
     // The last batch, or the latest earlier one that nothing gathered after it overlaps here.
@@ -444,7 +445,7 @@ size_t Renderer::unitsFor(bool transforms) {
                                std::to_string(unitLimit_) + " textures cannot be built on this GL; " +
                                "batches take at most " + std::to_string(built));
     }
-    return std::min(built, unitLimit_);
+    return built;
 }
 
 const ProgramPtr& Renderer::batchProgram(size_t units, bool transforms) {

@@ -234,13 +234,13 @@ class Renderer {
     std::vector<uint8_t> vertexUpload_;
     std::vector<uint16_t> indexUpload_;
     size_t unitLimit_ = 0; // texture units the fragment stage has, at most kMaxUnits; 0 until asked
-    size_t plainUnits_ = 1, transformUnits_ = 1; // unitsFor() of each kind, for the draw being joined
 
     // Programs for batches sampling 1 to 8 textures (a fragment samples only as many as the batch has),
     // without and with colour transforms (a batch without one does not pay for the matrix).
     std::array<std::array<ProgramPtr, kMaxUnits>, 2> batchPrograms_;
     std::array<std::array<bool, kMaxUnits>, 2> batchProgramFailed_{}; // warned once, not compiled again
-    std::array<size_t, 2> unitsBuilt_{}; // the most textures a batch program builds with; 0 unchecked
+    // The most textures a batch program of each kind builds with, at most unitLimit_; 0 unchecked.
+    std::array<size_t, 2> unitsBuilt_{};
     size_t refuseAbove_ = 0;
     unsigned vbo_ = 0, ibo_ = 0;
     TexturePtr white_;

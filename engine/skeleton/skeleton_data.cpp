@@ -27,40 +27,32 @@ int SkeletonSkin::find(int slot, int nameId) const {
     return size_t(nameId) < names.size() ? names[size_t(nameId)] : -1;
 }
 
+namespace {
+// The index of the element named `name`, or -1.
+template <class T> int indexNamed(const std::vector<T>& items, std::string_view name) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == name) return int(i);
+    return -1;
+}
+} // namespace
+
 int SkeletonData::findSkin(std::string_view name) const {
-    for (size_t i = 0; i < skins.size(); ++i)
-        if (skins[i].name == name) return int(i);
-    return -1;
+    return indexNamed(skins, name);
 }
-
 int SkeletonData::findBone(std::string_view name) const {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == name) return int(i);
-    return -1;
+    return indexNamed(bones, name);
 }
-
 int SkeletonData::findSlot(std::string_view name) const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == name) return int(i);
-    return -1;
+    return indexNamed(slots, name);
 }
-
 int SkeletonData::findIkConstraint(std::string_view name) const {
-    for (size_t i = 0; i < ikConstraints.size(); ++i)
-        if (ikConstraints[i].name == name) return int(i);
-    return -1;
+    return indexNamed(ikConstraints, name);
 }
-
 int SkeletonData::findTransformConstraint(std::string_view name) const {
-    for (size_t i = 0; i < transformConstraints.size(); ++i)
-        if (transformConstraints[i].name == name) return int(i);
-    return -1;
+    return indexNamed(transformConstraints, name);
 }
-
 int SkeletonData::findAnimation(std::string_view name) const {
-    for (size_t i = 0; i < animations.size(); ++i)
-        if (animations[i].name == name) return int(i);
-    return -1;
+    return indexNamed(animations, name);
 }
 
 namespace {
